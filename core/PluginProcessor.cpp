@@ -1,0 +1,228 @@
+#include "PluginProcessor.h"
+
+#include "EngineSettings.h"
+#include "PluginEditor.h"
+
+#include <cmath>
+
+namespace
+{
+    template <typename T>
+    std::unique_ptr<juce::AudioParameterFloat> makeIntParameter (const ParameterConfig<T>& config)
+    {
+        // Stored as a continuous float; every reader truncates it toward zero.
+        const ParameterConfig<float> asFloat { config.id, config.name, static_cast<float> (config.defaultValue),
+                                               { static_cast<float> (config.range.getStart()),
+                                                 static_cast<float> (config.range.getEnd()) },
+                                               config.strFunc };
+        return asFloat.makeParameter();
+    }
+
+    juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::make_unique<juce::AudioParameterBool> (
+            juce::ParameterID { juce::String (Config::kLowLatencyMode.id), 1 },
+            juce::String (Config::kLowLatencyMode.name),
+            Config::kLowLatencyMode.defaultValue,
+            juce::AudioParameterBoolAttributes().withLabel ({})));
+        layout.add (makeIntParameter (Config::kQuality));
+        layout.add (Config::kDetectionHzLow.makeParameter());
+        layout.add (Config::kDetectionHzHigh.makeParameter());
+        layout.add (Config::kNoisegateThreshold.makeParameter());
+        layout.add (makeIntParameter (Config::kZerocrossThreshold));
+        layout.add (Config::kGain.makeParameter());
+        layout.add (Config::kFormant.makeParameter());
+        layout.add (Config::kPitch.makeParameter());
+        return layout;
+    }
+
+    void replaceNonFinite (float* samples, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+} // namespace
+
+VarnolithAudioProcessor::VarnolithAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier ("Varnolith"), makeParameterLayout())
+{
+}
+
+VarnolithAudioProcessor::~VarnolithAudioProcessor() = default;
+
+bool VarnolithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorEditor* VarnolithAudioProcessor::createEditor()
+{
+    return new VarnolithAudioProcessorEditor (*this);
+}
+
+float VarnolithAudioProcessor::rawParameter (const juce::String& id) const
+{
+    const auto* value = parameters.getRawParameterValue (id);
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+void VarnolithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    if (n <= 0 || channels <= 0)
+        return;
+
+    const int inputs = std::min (getTotalNumInputChannels(), channels);
+    for (int ch = inputs; ch < std::min (getTotalNumOutputChannels(), channels); ++ch)
+        buffer.clear (ch, 0, n);
+
+    // A NaN or infinity would poison the filters and rings for good.
+    for (int ch = 0; ch < inputs; ++ch)
+        replaceNonFinite (buffer.getWritePointer (ch), n);
+
+    const auto gainDb = gainDecibels.load (std::memory_order_relaxed);
+    buffer.applyGain (0, 0, n, juce::Decibels::decibelsToGain (gainDb));
+
+    if (channels >= 2)
+    {
+        processChannels (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+        buffer.copyFrom (0, 0, buffer, 1, 0, n);
+        return;
+    }
+
+    // Mono: the scratch channel plays the part of the (silent) second channel.
+    const int scratchSize = monoScratch.getNumSamples();
+    if (scratchSize == 0)
+        return;
+
+    auto* mono = buffer.getWritePointer (0);
+    for (int start = 0; start < n; start += scratchSize)
+    {
+        const int count = std::min (scratchSize, n - start);
+        auto* scratch = monoScratch.getWritePointer (0);
+        juce::FloatVectorOperations::clear (scratch, count);
+        processChannels (mono + start, scratch, count);
+        juce::FloatVectorOperations::copy (mono + start, scratch, count);
+    }
+}
+
+void VarnolithAudioProcessor::processChannels (float* input, float* output, int numSamples) noexcept
+{
+    std::unique_lock<std::mutex> lock (processorLock, std::try_to_lock);
+    if (! lock.owns_lock() || engine == nullptr || history == nullptr)
+        return;
+
+    {
+        std::unique_lock<std::mutex> historyGuard (historyLock, std::try_to_lock);
+        if (historyGuard.owns_lock())
+            history->push (input, static_cast<std::size_t> (numSamples));
+    }
+
+    engine->process (input, output, numSamples);
+}
+
+void VarnolithAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    blockSize = samplesPerBlock;
+    monoScratch.setSize (1, std::max (samplesPerBlock, 1), false, true, false);
+
+    reassignParameter();
+
+    for (auto* listener : listeners)
+        listener->prepareToPlay (sampleRate, samplesPerBlock);
+}
+
+void VarnolithAudioProcessor::reassignParameter()
+{
+    for (auto* listener : listeners)
+    {
+        std::lock_guard<std::mutex> lock (processorLock);
+        listener->settingReassign();
+    }
+
+    EngineParameters params;
+    params.lowLatencyMode = rawParameter (Config::kLowLatencyMode.id) != 0.0f;
+    params.quality = rawParameter (Config::kQuality.id);
+    params.detectionHzLow = rawParameter (Config::kDetectionHzLow.id);
+    params.detectionHzHigh = rawParameter (Config::kDetectionHzHigh.id);
+    params.pitch = rawParameter (Config::kPitch.id);
+    params.formant = rawParameter (Config::kFormant.id);
+
+    const double sampleRate = getSampleRate();
+    gainDecibels.store (rawParameter (Config::kGain.id), std::memory_order_relaxed);
+
+    {
+        std::lock_guard<std::mutex> lock (processorLock);
+        replaceEngine (EngineSettings::makeRecord (params, blockSize, sampleRate));
+    }
+
+    setLatencySamples (engine != nullptr ? engine->getLatencySamples() : 0);
+
+    for (auto* listener : listeners)
+    {
+        std::lock_guard<std::mutex> lock (processorLock);
+        listener->settingReassigned();
+    }
+}
+
+void VarnolithAudioProcessor::replaceEngine (const FlexibleVoiceTransformer::InitializeData& record)
+{
+    if (! EngineSettings::isUsableSampleRate (record.sampleRate))
+    {
+        // No engine at a rate it cannot be built for: the processor passes audio through.
+        engine.reset();
+        history.reset();
+        analysisSnapshot.reset();
+        return;
+    }
+
+    try
+    {
+        auto fresh = std::make_unique<FlexibleVoiceTransformer> (record);
+        std::swap (engine, fresh); // the new engine is in place before the old one is destroyed
+        fresh.reset();
+
+        const auto length = static_cast<std::size_t> (EngineSettings::historyLength (EngineSettings::rateShift (record.sampleRate)));
+        analysisSnapshot = std::make_unique<vesk::container::fixed_array<float>> (length);
+        history = std::make_unique<RingBuffer> (length);
+    }
+    catch (const std::exception&)
+    {
+        // Keep whatever ran before; the listeners are still told the rebuild is over.
+    }
+}
+
+void VarnolithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    parameters.state.setProperty (Config::kVersionID, 260, nullptr);
+    parameters.state = parameters.state.createCopy();
+
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VarnolithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VarnolithAudioProcessor();
+}

@@ -1,0 +1,190 @@
+#include "PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace
+{
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 512;
+
+juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout l;
+    if (! in.isDisabled()) l.inputBuses.add (in);
+    if (! out.isDisabled()) l.outputBuses.add (out);
+    return l;
+}
+
+void fillSine (juce::AudioBuffer<float>& buffer, int channel, float frequency, float amplitude)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (channel, i, amplitude * std::sin (2.0f * juce::MathConstants<float>::pi * frequency * static_cast<float> (i) / static_cast<float> (kRate)));
+}
+} // namespace
+
+TEST (Processor, BusLayouts)
+{
+    VarnolithAudioProcessor processor;
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (stereo, stereo)));
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (mono, mono)));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (mono, stereo)));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (stereo, juce::AudioChannelSet::disabled())));
+}
+
+TEST (Processor, TrivialQueries)
+{
+    VarnolithAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), juce::String ("Tavrosen"));
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    for (int index : { -1, 0, 7 })
+        EXPECT_TRUE (processor.getProgramName (index).isEmpty());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi() || processor.producesMidi() || processor.isMidiEffect());
+    EXPECT_EQ (processor.parameters.state.getType().toString(), juce::String ("Varnolith"));
+}
+
+TEST (Processor, WithoutEngineBothOutputsCarryTheSecondInput)
+{
+    VarnolithAudioProcessor processor;
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    fillSine (buffer, 0, 300.0f, 0.25f);
+    fillSine (buffer, 1, 1000.0f, 0.5f);
+    juce::AudioBuffer<float> expected (buffer);
+
+    processor.processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_FLOAT_EQ (buffer.getSample (ch, i), expected.getSample (1, i)) << ch << ":" << i;
+}
+
+TEST (Processor, GainScalesTheEngineInput)
+{
+    const std::pair<float, float> cases[] = { { 0.0f, 1.0f }, { 30.0f, 31.6227766f }, { -100.0f, 0.0f }, { -6.0f, 0.5011872f } };
+    for (const auto& [decibels, factor] : cases)
+    {
+        VarnolithAudioProcessor processor;
+        testing_support::prepare (processor, kRate, kBlock);
+        processor.gainDecibels = decibels;
+
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        buffer.setSample (0, 0, 0.01f);
+        processor.processBlock (buffer, midi);
+
+        std::lock_guard<std::mutex> lock (processor.historyLock);
+        EXPECT_NEAR (processor.history->data[0], 0.01f * factor, 1.0e-6f) << decibels;
+    }
+}
+
+TEST (Processor, BusyLockPassesTheSecondInputUnprocessed)
+{
+    VarnolithAudioProcessor processor;
+    testing_support::prepare (processor, kRate, kBlock);
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    fillSine (buffer, 0, 300.0f, 0.25f);
+    fillSine (buffer, 1, 1000.0f, 0.5f);
+    const juce::AudioBuffer<float> expected (buffer);
+
+    const auto writeBefore = processor.history->writePos;
+    {
+        std::lock_guard<std::mutex> held (processor.processorLock);
+        processor.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (processor.history->writePos, writeBefore);
+    for (int i = 0; i < kBlock; ++i)
+        ASSERT_FLOAT_EQ (buffer.getSample (0, i), expected.getSample (1, i));
+
+    // With a one-channel device the player hands a silent second channel: the output is silent.
+    buffer.clear (1, 0, kBlock);
+    {
+        std::lock_guard<std::mutex> held (processor.processorLock);
+        processor.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (buffer.getMagnitude (0, 0, kBlock), 0.0f);
+}
+
+TEST (Processor, BusyHistoryLockOnlySkipsTheAppend)
+{
+    VarnolithAudioProcessor processor;
+    testing_support::prepare (processor, kRate, kBlock);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    fillSine (buffer, 0, 300.0f, 0.25f);
+
+    std::lock_guard<std::mutex> held (processor.historyLock);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.history->writePos, 0u);
+}
+
+TEST (Processor, NonFiniteInputIsSilenced)
+{
+    VarnolithAudioProcessor processor;
+    testing_support::prepare (processor, kRate, kBlock);
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+    buffer.setSample (1, 4, std::numeric_limits<float>::infinity());
+    buffer.setSample (0, 5, -std::numeric_limits<float>::infinity());
+    for (int block = 0; block < 8; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i)));
+    }
+}
+
+TEST (Processor, MonoLayoutNeverTouchesASecondChannel)
+{
+    VarnolithAudioProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    testing_support::prepare (processor, kRate, kBlock);
+
+    // Larger than prepared, and odd: the scratch channel is used in pieces.
+    for (int n : { 1, kBlock, 4095 })
+    {
+        juce::AudioBuffer<float> buffer (1, n);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 0, n))) << n;
+    }
+}
+
+TEST (ProcessorThreads, ProcessBlockAllocatesNothingAndNeverWaits)
+{
+    for (const int block : { 1, 480, kBlock, 4095 })
+    {
+        VarnolithAudioProcessor processor;
+        testing_support::prepare (processor, kRate, kBlock);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        fillSine (buffer, 0, 220.0f, 0.3f);
+
+        {
+            testing_support::ScopedAllocationCounter allocations;
+            for (int i = 0; i < 20; ++i)
+                processor.processBlock (buffer, midi);
+            EXPECT_EQ (allocations.count(), 0) << "block " << block;
+        }
+
+        // A lock held by this thread: the call must return rather than wait for it.
+        std::lock_guard<std::mutex> held (processor.processorLock);
+        std::thread audio ([&] { processor.processBlock (buffer, midi); });
+        audio.join();
+    }
+}

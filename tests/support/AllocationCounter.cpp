@@ -1,0 +1,33 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+    thread_local bool counting = false;
+    thread_local long allocations = 0;
+
+    void* allocate (std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+        throw std::bad_alloc();
+    }
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace testing_support
+{
+ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations) { counting = true; }
+ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
+long ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
+} // namespace testing_support
