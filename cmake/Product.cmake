@@ -39,14 +39,16 @@ target_compile_definitions (Tavrosen PUBLIC
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+# JUCE's module sources compile into this library only: linking the modules publicly would
+# compile them again into every program that links it.
 target_link_libraries (Tavrosen
     PRIVATE
         juce::juce_recommended_config_flags
-    PUBLIC
         juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
         juce::juce_gui_extra
+    PUBLIC
         tavrosen::vesk
         tavrosen::corla
         Boost::system
@@ -55,3 +57,16 @@ target_link_libraries (Tavrosen
 if (TARGET TavrosenFonts)
     target_link_libraries (Tavrosen PUBLIC TavrosenFonts)
 endif()
+
+if (WIN32)
+    include (cmake/windows/WindowsProduct.cmake)
+endif()
+
+# What the tests, tools and benchmarks link: the library with the same JUCE headers and macros
+# its own sources see, so both sides agree on every class layout.
+add_library (TavrosenProduct INTERFACE)
+add_library (tavrosen::product ALIAS TavrosenProduct)
+target_link_libraries (TavrosenProduct INTERFACE Tavrosen)
+target_include_directories (TavrosenProduct INTERFACE $<TARGET_PROPERTY:Tavrosen,INCLUDE_DIRECTORIES>)
+target_compile_definitions (TavrosenProduct INTERFACE
+    $<FILTER:$<TARGET_PROPERTY:Tavrosen,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_SHARED_CODE>)
