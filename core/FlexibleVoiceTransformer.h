@@ -1,9 +1,24 @@
 #pragma once
 
-#include <atomic>
-#include <utility>
+#include "FlexiblePitchDetector.h"
+#include "FlexibleTransPitch.h"
 
-/** The voice engine: built for fixed settings, it transforms the voice chunk by chunk. */
+#include <corla/WaveShaper.h>
+#include <vesk/Biquad.h>
+#include <vesk/FixedArray.h>
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+/** The voice engine, built for fixed settings. Per chunk of processSize samples it detects F0,
+    oversamples, looks up the formant factor on the F0-to-formant curve, transposes by overlap-add
+    of pitch-synchronous grains and resamples back, so that F0 moves by pitchRatio and the
+    spectral envelope by formantRatio.
+
+    Thread safety: construction and destruction on the message thread while the audio thread
+    is kept out; process runs on the audio thread; the atomics below cross threads unlocked. */
 class FlexibleVoiceTransformer
 {
 public:
@@ -25,15 +40,78 @@ public:
         float formantRatio;
     };
 
+    /** Chunk buffers: the chunk as received (later as output), oversampled, and transposed. */
+    struct BufferData
+    {
+        BufferData (int chunkLength, int oversamplingFactor, float maxRatio);
+
+        vesk::container::fixed_array<float> input;
+        vesk::container::fixed_array<float> oversampled;
+        vesk::container::fixed_array<float> shifted;
+    };
+
+    /** Builds the whole engine; allocates everything process will use. Message thread. */
     explicit FlexibleVoiceTransformer (const InitializeData& data);
 
-    /** Transforms numSamples samples of input into output. Audio thread only. */
+    /** Transforms numSamples samples of input into output; any block size works. Audio thread only. */
     void process (const float* input, float* output, int numSamples) noexcept;
 
-    /** Delay from input to output in samples at the device rate. */
-    [[nodiscard]] int getLatencySamples() const noexcept { return 0; }
+    /** Sets formantRatio and the transposer's ratios from the curve at pitchHz; keeps the previous
+        factor when the curve is busy. Audio thread, once per chunk. */
+    void formantShaping (float pitchHz) noexcept;
 
-    std::atomic<float> detectedPitch { 0.0f }; // written by the audio thread, read by the editor
-    std::atomic<float> pitchRatio { 1.0f };    // written by the editor, read by the audio thread
-    std::atomic<float> formantRatio { 1.0f };  // written by the audio thread
+    /** Delay from input to output in samples at the device rate, for hosts to compensate. */
+    [[nodiscard]] int getLatencySamples() const noexcept;
+
+    const bool lowLatencyMode;
+    const int fftOrder;
+    const int tableOrder;
+    const int internalQuality;
+    const int fftSize;
+    const int tableSize;
+    const int oversamplingFactor;
+    const int processSize;
+    const float sampleRate;
+    const float detectionLow;
+    const float detectionHigh;
+    /** log10 of the detection range ends; read by the editor. */
+    std::atomic<float> logDetectionLow;
+    std::atomic<float> logDetectionHigh;
+    /** Pitch factor 0.5..2: written by the editor, read by the audio thread. */
+    std::atomic<float> pitchRatio;
+    /** Formant factor 0.5..2: written by the audio thread once per chunk, read by the editor. */
+    std::atomic<float> formantRatio;
+    /** Latest F0 estimate in Hz: written by the audio thread, read by the editor. */
+    std::atomic<float> detectedPitch;
+
+private:
+    void processChunk (const float* in, float* out) noexcept;
+    void oversample() noexcept;
+    void resample (int sourceLength) noexcept;
+    void buildResampleTables (int sourceLength) noexcept;
+
+    BufferData buffers;
+
+    int resampleSourceLength;
+    vesk::container::fixed_array<std::int32_t> resampleIndex;
+    vesk::container::fixed_array<float> resampleFraction;
+
+    // Carries partial chunks when blocks are not whole multiples of processSize; see process.
+    bool fifoMode;
+    int fifoFill = 0;
+    vesk::container::fixed_array<float> fifoInput;
+    vesk::container::fixed_array<float> fifoOutput;
+
+public:
+    FlexibleTransPitch transposer;
+    FlexiblePitchDetector detector;
+
+private:
+    const int stageCount;
+    vesk::container::fixed_array<float> oversampleWork;
+    std::vector<vesk::sig::Biquad> stages;
+
+public:
+    /** The F0-to-formant curve; edited by the editor under its points mutex. */
+    corla::WaveShaper<float> shaper;
 };

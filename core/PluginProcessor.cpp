@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "EngineSettings.h"
 #include "PluginEditor.h"
 
 #include <cmath>
@@ -142,84 +141,6 @@ void VarnolithAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     for (auto* listener : listeners)
         listener->prepareToPlay (sampleRate, samplesPerBlock);
-}
-
-void VarnolithAudioProcessor::reassignParameter()
-{
-    for (auto* listener : listeners)
-    {
-        std::lock_guard<std::mutex> lock (processorLock);
-        listener->settingReassign();
-    }
-
-    EngineParameters params;
-    params.lowLatencyMode = rawParameter (Config::kLowLatencyMode.id) != 0.0f;
-    params.quality = rawParameter (Config::kQuality.id);
-    params.detectionHzLow = rawParameter (Config::kDetectionHzLow.id);
-    params.detectionHzHigh = rawParameter (Config::kDetectionHzHigh.id);
-    params.pitch = rawParameter (Config::kPitch.id);
-    params.formant = rawParameter (Config::kFormant.id);
-
-    const double sampleRate = getSampleRate();
-    gainDecibels.store (rawParameter (Config::kGain.id), std::memory_order_relaxed);
-
-    {
-        std::lock_guard<std::mutex> lock (processorLock);
-        replaceEngine (EngineSettings::makeRecord (params, blockSize, sampleRate));
-    }
-
-    setLatencySamples (engine != nullptr ? engine->getLatencySamples() : 0);
-
-    for (auto* listener : listeners)
-    {
-        std::lock_guard<std::mutex> lock (processorLock);
-        listener->settingReassigned();
-    }
-}
-
-void VarnolithAudioProcessor::replaceEngine (const FlexibleVoiceTransformer::InitializeData& record)
-{
-    if (! EngineSettings::isUsableSampleRate (record.sampleRate))
-    {
-        // No engine at a rate it cannot be built for: the processor passes audio through.
-        engine.reset();
-        history.reset();
-        analysisSnapshot.reset();
-        return;
-    }
-
-    try
-    {
-        auto fresh = std::make_unique<FlexibleVoiceTransformer> (record);
-        std::swap (engine, fresh); // the new engine is in place before the old one is destroyed
-        fresh.reset();
-
-        const auto length = static_cast<std::size_t> (EngineSettings::historyLength (EngineSettings::rateShift (record.sampleRate)));
-        analysisSnapshot = std::make_unique<vesk::container::fixed_array<float>> (length);
-        history = std::make_unique<RingBuffer> (length);
-    }
-    catch (const std::exception&)
-    {
-        // Keep whatever ran before; the listeners are still told the rebuild is over.
-    }
-}
-
-void VarnolithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    parameters.state.setProperty (Config::kVersionID, 260, nullptr);
-    parameters.state = parameters.state.createCopy();
-
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VarnolithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -4,6 +4,8 @@
 #include "FlexibleVoiceTransformer.h"
 #include "RingBuffer.h"
 
+#include <corla/PointsData.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vesk/FixedArray.h>
 
@@ -72,6 +74,9 @@ private:
     void processChannels (float* input, float* output, int numSamples) noexcept;
     void replaceEngine (const FlexibleVoiceTransformer::InitializeData& record);
     float rawParameter (const juce::String& id) const;
+    corla::PointsData runningCurve() const;
+    /** Writes the running engine's curve into the parameter tree (no engine: nothing). */
+    void storeRunningCurve();
 
     // Stands in for the second channel when the layout is mono; sized in prepareToPlay.
     juce::AudioBuffer<float> monoScratch;

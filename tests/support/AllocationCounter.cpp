@@ -7,11 +7,15 @@ namespace
 {
     thread_local bool counting = false;
     thread_local long allocations = 0;
+    thread_local std::size_t largestAllocation = 0;
 
     void* allocate (std::size_t size)
     {
         if (counting)
+        {
             ++allocations;
+            largestAllocation = size > largestAllocation ? size : largestAllocation;
+        }
         if (void* p = std::malloc (size == 0 ? 1 : size))
             return p;
         throw std::bad_alloc();
@@ -27,7 +31,12 @@ void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace testing_support
 {
-ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations) { counting = true; }
+ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations)
+{
+    largestAllocation = 0;
+    counting = true;
+}
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
 long ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
+std::size_t ScopedAllocationCounter::largest() const noexcept { return largestAllocation; }
 } // namespace testing_support

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 
 namespace testing_support
 {
@@ -13,6 +13,8 @@ public:
     ~ScopedAllocationCounter();
 
     [[nodiscard]] long count() const noexcept;
+    /** The largest single allocation seen, in bytes. */
+    [[nodiscard]] std::size_t largest() const noexcept;
 
 private:
     long startCount;

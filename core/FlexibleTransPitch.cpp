@@ -1,0 +1,168 @@
+#include "FlexibleTransPitch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    constexpr float kTwoPi = 6.2831853f;
+
+    int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
+
+    // Symmetric Hann window of n points, zero at both ends.
+    void applyHann (float* x, int n) noexcept
+    {
+        if (n < 3)
+        {
+            std::fill_n (x, std::max (n, 0), 0.0f);
+            return;
+        }
+
+        const float step = kTwoPi / static_cast<float> (n - 1);
+        for (int i = 0; i < n; ++i)
+            x[i] *= 0.5f - 0.5f * std::cos (step * static_cast<float> (i));
+    }
+} // namespace
+
+FlexibleTransPitch::FlexibleTransPitch (bool lowLatencyMode, int fftSize, int oversamplingFactor, int processSize,
+                                        float sampleRate, float detectionLow, float detectionHigh, float maxRatio)
+    : chunkLength (processSize * oversamplingFactor),
+      latency (lowLatencyMode ? 0 : fftSize * oversamplingFactor / 2),
+      oversampledRate (static_cast<int> (static_cast<float> (oversamplingFactor) * sampleRate)),
+      maxPeriod (ceilToInt (static_cast<float> (oversampledRate) / detectionLow)),
+      grainReach (lowLatencyMode ? maxPeriod : 2 * maxPeriod),
+      ringLength (chunkLength + latency + grainReach),
+      markPosition (latency + grainReach),
+      lastAnalysisPitch ((detectionLow + detectionHigh) * 0.5f),
+      lastSynthesisPitch ((detectionLow + detectionHigh) * 0.5f),
+      lowLatency (lowLatencyMode),
+      minPitch (detectionLow),
+      maxPitch (detectionHigh),
+      grain (static_cast<std::size_t> (2 * maxPeriod)),
+      periodBuffer (static_cast<std::size_t> (maxPeriod)),
+      outputCapacity (ceilToInt (static_cast<float> (chunkLength) * maxRatio)),
+      accumulator (static_cast<std::size_t> (outputCapacity + 2 * maxPeriod)),
+      ring (static_cast<std::size_t> (ringLength)),
+      unrolled (static_cast<std::size_t> (ringLength))
+{
+}
+
+int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, float* shifted) noexcept
+{
+    // Out-of-range ratios or pitches would move marks and grains outside their arrays.
+    const float ratio = std::isfinite (resampleRatio) ? std::clamp (resampleRatio, 0.5f, 2.0f) : 1.0f;
+    const float f = std::isfinite (pitchHz) ? std::clamp (pitchHz, minPitch, maxPitch) : lastAnalysisPitch;
+    const float synthesis = synthesisRatio.load (std::memory_order_relaxed);
+    const float target = f * (std::isfinite (synthesis) ? std::clamp (synthesis, 0.25f, 4.0f) : 1.0f);
+
+    const float produced = static_cast<float> (chunkLength) * ratio + outputCarry;
+    const int d = std::clamp (static_cast<int> (produced), 1, outputCapacity);
+
+    ring.push (oversampled, static_cast<std::size_t> (chunkLength));
+    ring.copyOldestFirst (unrolled.data);
+
+    // The frequency moves linearly over the chunk from the previous chunk's value to the new one.
+    const float g = 1.0f / static_cast<float> (oversampledRate);
+    const float analysisStart = lastAnalysisPitch * g;
+    const float analysisSlope = (f - lastAnalysisPitch) / static_cast<float> (chunkLength) * g;
+    const float synthesisStart = lastSynthesisPitch * g;
+    const float synthesisSlope = (target - lastSynthesisPitch) / static_cast<float> (d) * g;
+
+    int l = 0;
+    const auto synthesiseUpTo = [&] (int end)
+    {
+        for (; l < end; ++l)
+        {
+            float q = synthesisPhase + (synthesisStart + static_cast<float> (l) * synthesisSlope);
+            if (synthesisPhase < 0.5f && q >= 0.5f)
+            {
+                layGrain (l);
+                q -= 1.0f;
+            }
+            synthesisPhase = q;
+        }
+    };
+
+    for (int k = 0; k < chunkLength; ++k)
+    {
+        float p = analysisPhase + (analysisStart + static_cast<float> (k) * analysisSlope);
+        if (analysisPhase < 0.5f && p >= 0.5f)
+        {
+            cutGrain (k);
+            p -= 1.0f;
+        }
+        analysisPhase = p;
+
+        const int end = static_cast<int> (static_cast<float> (k + 1) * ratio + outputCarry);
+        synthesiseUpTo (std::min (end, d));
+    }
+    synthesiseUpTo (d);
+
+    lastAnalysisPitch = f;
+    markPosition -= chunkLength;
+    lastSynthesisPitch = target;
+
+    std::copy_n (accumulator.data, d, shifted);
+    const auto length = static_cast<int> (accumulator.size);
+    std::memmove (accumulator.data, accumulator.data + d, static_cast<std::size_t> (length - d) * sizeof (float));
+    std::fill_n (accumulator.data + (length - d), d, 0.0f);
+
+    outputCarry = std::clamp (produced - static_cast<float> (d), 0.0f, 0.999999f);
+    return d;
+}
+
+void FlexibleTransPitch::cutGrain (int markIndex) noexcept
+{
+    const int c = markIndex + grainReach; // trails sample markIndex by latency
+    const int dist = c - markPosition;
+    int start = markPosition >= 0 ? std::min (ringLength - dist, markPosition) : 0;
+    start = std::clamp (start, 0, ringLength);
+
+    int half = dist < 0 ? 0 : std::min (dist, maxPeriod);
+
+    if (! lowLatency)
+    {
+        // Two periods centred on the previous mark.
+        half = std::min ({ half, start, ringLength - start });
+        std::copy_n (unrolled.data + (start - half), 2 * half, grain.data);
+    }
+    else
+    {
+        // The period after the previous mark, laid twice with blended ends.
+        half = std::min (half, ringLength - start);
+        float* period = periodBuffer.data;
+        std::copy_n (unrolled.data + start, half, period);
+
+        const int fade = std::max (2, static_cast<int> (std::round (static_cast<float> (half) * crossFadeFraction)));
+        if (2 * fade <= half)
+        {
+            for (int i = 0; i < fade; ++i)
+            {
+                const float w = 0.5f * static_cast<float> (i) / static_cast<float> (fade);
+                const float a = period[fade - 1 - i];
+                const float b = period[half - fade + i];
+                period[fade - 1 - i] = b * w + (1.0f - w) * a;
+                period[half - fade + i] = a * w + (1.0f - w) * b;
+            }
+        }
+        std::copy_n (period, half, grain.data);
+        std::copy_n (period, half, grain.data + half);
+    }
+
+    grainHalf = half;
+    applyHann (grain.data, 2 * grainHalf);
+    markPosition = c;
+}
+
+void FlexibleTransPitch::layGrain (int outputIndex) noexcept
+{
+    const int length = 2 * grainHalf;
+    const int begin = outputIndex + maxPeriod - grainHalf;
+    if (length <= 0 || begin < 0 || begin + length > static_cast<int> (accumulator.size))
+        return;
+
+    float* dest = accumulator.data + begin;
+    for (int i = 0; i < length; ++i)
+        dest[i] += grain.data[i];
+}

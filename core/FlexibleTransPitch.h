@@ -1,0 +1,62 @@
+#pragma once
+
+#include "RingBuffer.h"
+
+#include <vesk/FixedArray.h>
+
+#include <atomic>
+
+/** Pitch-synchronous overlap-add transposer on the oversampled chunk: Hann grains cut at
+    analysis marks that follow F0 are laid at synthesis marks that follow F0 x synthesisRatio. */
+class FlexibleTransPitch
+{
+public:
+    FlexibleTransPitch (bool lowLatencyMode, int fftSize, int oversamplingFactor, int processSize,
+                        float sampleRate, float detectionLow, float detectionHigh, float maxRatio);
+
+    /** Transposes one chunk of chunkLength oversampled samples; writes D samples to shifted
+        (at most outputCapacity) and returns D. Audio thread only. */
+    int transpose (const float* oversampled, float pitchHz, float* shifted) noexcept;
+
+    /** Oversampled samples by which the analysis position trails the newest input. */
+    [[nodiscard]] int getAnalysisDelay() const noexcept { return latency; }
+    /** Oversampled samples by which every grain is laid ahead of its synthesis mark. */
+    [[nodiscard]] int getMaxPeriod() const noexcept { return maxPeriod; }
+    /** Largest D that transpose can return. */
+    [[nodiscard]] int getOutputCapacity() const noexcept { return outputCapacity; }
+
+    const int chunkLength;
+    const int latency;
+    const int oversampledRate;
+    const int maxPeriod;
+    const int grainReach;
+    const int ringLength;
+
+    /** Synthesis F0 over analysis F0 (pitch ratio / formant ratio): written by the editor and by the
+        audio thread, read once per chunk by the audio thread. */
+    std::atomic<float> synthesisRatio { 1.0f };
+    /** Output samples per input sample (the formant ratio); audio thread only. */
+    float resampleRatio = 1.0f;
+
+private:
+    void cutGrain (int markIndex) noexcept;
+    void layGrain (int outputIndex) noexcept;
+
+    float outputCarry = 0.0f;
+    int markPosition;
+    float analysisPhase = 0.0f;
+    float lastAnalysisPitch;
+    float synthesisPhase = 0.0f;
+    float lastSynthesisPitch;
+    const bool lowLatency;
+    const float crossFadeFraction = 0.15f;
+    const float minPitch;
+    const float maxPitch;
+    int grainHalf = 0;
+    vesk::container::fixed_array<float> grain;
+    vesk::container::fixed_array<float> periodBuffer;
+    const int outputCapacity;
+    vesk::container::fixed_array<float> accumulator;
+    RingBuffer ring;
+    vesk::container::fixed_array<float> unrolled;
+};

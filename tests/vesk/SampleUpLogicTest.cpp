@@ -1,0 +1,66 @@
+#include "VeskTestSupport.h"
+
+#include <vesk/Logic.h>
+#include <vesk/SampleUp.h>
+
+#include <gtest/gtest.h>
+
+TEST (VeskSampleUp, EachSampleLandsAtItsPhaseAmongZeros)
+{
+    struct Case
+    {
+        int factor, phase, expectedPhase;
+    };
+    const Case cases[] { { 2, 0, 0 }, { 2, 1, 1 }, { 3, 2, 2 }, { 1, 0, 0 }, { 4, 7, 0 }, { 2, -1, 0 } };
+
+    for (const auto& c : cases)
+    {
+        for (int len : vesk_test::kLengths)
+        {
+            SCOPED_TRACE ("factor " + std::to_string (c.factor) + " phase " + std::to_string (c.phase) + ", "
+                          + vesk_test::lengthName (len));
+            const auto src = vesk_test::randomVector (len, 0.5f, 1, 71);
+            std::vector<float> dst (static_cast<std::size_t> (len * c.factor) + 1, vesk_test::kGuard);
+            int phase = c.phase;
+            EXPECT_EQ (vesk::sig::sampleUp (src.data(), len, dst.data(), c.factor, phase), len * c.factor);
+            EXPECT_EQ (phase, c.expectedPhase);
+
+            for (int i = 0; i < len * c.factor; ++i)
+                EXPECT_EQ (dst[i], i % c.factor == c.expectedPhase ? src[i / c.factor] : 0.0f) << i;
+            EXPECT_EQ (dst.back(), vesk_test::kGuard);
+        }
+    }
+
+    float src[2] { 1, 2 }, dst[2] { 5, 5 };
+    int phase = 0;
+    EXPECT_EQ (vesk::sig::sampleUp (src, 2, dst, 0, phase), 0);
+    EXPECT_EQ (vesk::sig::sampleUp (src, -1, dst, 2, phase), 0);
+    EXPECT_EQ (dst[0], 5.0f);
+}
+
+TEST (VeskLogic, AndAndXorMatchScalarReference)
+{
+    for (int len : vesk_test::kLengths)
+    {
+        SCOPED_TRACE (vesk_test::lengthName (len));
+        std::vector<std::uint8_t> a (static_cast<std::size_t> (len) + 1), b (a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            a[i] = static_cast<std::uint8_t> ((i * 37 + 11) & 0xff);
+            b[i] = static_cast<std::uint8_t> ((i * 91 + 3) & 0xff);
+        }
+
+        std::vector<std::uint8_t> x (a.size(), 0xee);
+        vesk::sig::bitXor (a.data(), b.data(), x.data(), len);
+        auto andResult = b;
+        vesk::sig::andInPlace (a.data(), andResult.data(), len);
+
+        for (int i = 0; i < len; ++i)
+        {
+            EXPECT_EQ (x[i], a[i] ^ b[i]);
+            EXPECT_EQ (andResult[i], a[i] & b[i]);
+        }
+        EXPECT_EQ (x.back(), 0xee);
+        EXPECT_EQ (andResult.back(), b.back());
+    }
+}
