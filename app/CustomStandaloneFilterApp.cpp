@@ -1,29 +1,108 @@
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include "CustomStandaloneFilterApp.h"
 
-juce::JUCEApplicationBase* juce_CreateApplication();
+#include "BinaryData.h"
+#include "SettingsFileGuard.h"
 
 namespace
 {
-class PlaceholderApp : public juce::JUCEApplication
-{
-public:
-    const juce::String getApplicationName() override { return "Tavrosen"; }
-    const juce::String getApplicationVersion() override { return "0.1.0"; }
-    void initialise (const juce::String&) override
-    {
-        window = std::make_unique<juce::StandaloneFilterWindow> ("Tavrosen", juce::Colours::black, nullptr, true);
-        window->setVisible (true);
-    }
-    void shutdown() override { window.reset(); }
-
-private:
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
-};
+constexpr int kQuitRetryMs = 100;
 } // namespace
+
+CustomStandaloneFilterApp::CustomStandaloneFilterApp()
+{
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (
+        juce::Typeface::createSystemTypefaceFor (BinaryData::NotoSansCJKjpMedium_subset_otf,
+                                                 static_cast<size_t> (BinaryData::NotoSansCJKjpMedium_subset_otfSize)));
+
+    appProperties.setStorageParameters (settingsOptions());
+}
+
+juce::PropertiesFile::Options CustomStandaloneFilterApp::settingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tavrosen";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+   #if JUCE_LINUX || JUCE_BSD
+    options.folderName = "~/.config";
+   #else
+    options.folderName = "";
+   #endif
+    return options;
+}
+
+const juce::String CustomStandaloneFilterApp::getApplicationName()
+{
+    return "Tavrosen";
+}
+
+const juce::String CustomStandaloneFilterApp::getApplicationVersion()
+{
+    return JucePlugin_VersionString;
+}
+
+bool CustomStandaloneFilterApp::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void CustomStandaloneFilterApp::anotherInstanceStarted (const juce::String&)
+{
+}
+
+CustomStandaloneFilterWindow* CustomStandaloneFilterApp::createWindow()
+{
+    auto* userSettings = appProperties.getUserSettings();
+
+    // A file we cannot read is kept aside rather than overwritten by our first save.
+    SettingsFileGuard::setAsideIfUnreadable (*userSettings);
+
+    return new CustomStandaloneFilterWindow (getApplicationName(),
+                                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                                             userSettings,
+                                             false,
+                                             {},
+                                             nullptr,
+                                             {},
+                                             false);
+}
+
+void CustomStandaloneFilterApp::initialise (const juce::String&)
+{
+    mainWindow.reset (createWindow());
+    mainWindow->setVisible (true);
+}
+
+void CustomStandaloneFilterApp::shutdown()
+{
+    mainWindow = nullptr;
+    appProperties.saveIfNeeded();
+}
+
+void CustomStandaloneFilterApp::systemRequestedQuit()
+{
+    const auto hadModal = juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+
+    // A modal component that refuses to go must not keep the program alive for ever.
+    if (hadModal && quitRetries < kMaxQuitRetries)
+    {
+        ++quitRetries;
+        juce::Timer::callAfterDelay (kQuitRetryMs, []
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+        return;
+    }
+
+    quit();
+}
+
+juce::JUCEApplicationBase* juce_CreateApplication();
 
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new PlaceholderApp();
+    return new CustomStandaloneFilterApp();
 }

@@ -1,0 +1,132 @@
+#include "CustomStandaloneFilterWindow.h"
+
+#include "MainContentComponent.h"
+
+namespace
+{
+constexpr int kCentred = -100;
+
+enum MenuItem
+{
+    audioSettings = 1,
+    saveState,
+    loadState,
+    resetState
+};
+} // namespace
+
+CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& title,
+                                                            juce::Colour backgroundColour,
+                                                            juce::PropertySet* settingsToUse,
+                                                            bool takeOwnershipOfSettings,
+                                                            const juce::String& preferredDefaultDeviceName,
+                                                            const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
+                                                            const juce::Array<CustomStandalonePluginHolder::PluginInOuts>& constrainToConfiguration,
+                                                            bool autoOpenMidiDevices)
+    : juce::DocumentWindow (title, backgroundColour,
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      optionsButton ("Options")
+{
+    setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+
+    Component::addAndMakeVisible (optionsButton);
+    optionsButton.addListener (this);
+    optionsButton.setTriggeredOnMouseDown (true);
+
+    pluginHolder = std::make_unique<CustomStandalonePluginHolder> (notification.getMediator(),
+                                                                   settingsToUse,
+                                                                   takeOwnershipOfSettings,
+                                                                   preferredDefaultDeviceName,
+                                                                   preferredSetupOptions,
+                                                                   constrainToConfiguration,
+                                                                   autoOpenMidiDevices);
+
+    setContentOwned (new MainContentComponent (*this), true);
+
+    auto* settings = pluginHolder->settings.get();
+    const auto x = settings != nullptr ? settings->getIntValue ("windowX", kCentred) : kCentred;
+    const auto y = settings != nullptr ? settings->getIntValue ("windowY", kCentred) : kCentred;
+
+    if (x != kCentred && y != kCentred)
+        setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+    else
+        centreWithSize (getWidth(), getHeight());
+}
+
+CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
+{
+    if (auto* settings = pluginHolder->settings.get())
+    {
+        settings->setValue ("windowX", getX());
+        settings->setValue ("windowY", getY());
+    }
+
+    // The dialog must go before the content and the holder it refers to.
+    pluginHolder->closeAudioSettingsDialog();
+    pluginHolder->stopPlaying();
+    clearContentComponent();
+    pluginHolder = nullptr;
+}
+
+void CustomStandaloneFilterWindow::closeButtonPressed()
+{
+    pluginHolder->savePluginState();
+    juce::JUCEApplicationBase::quit();
+}
+
+void CustomStandaloneFilterWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+}
+
+void CustomStandaloneFilterWindow::buttonClicked (juce::Button*)
+{
+    juce::PopupMenu menu;
+    menu.addItem (audioSettings, juce::translate ("Audio Settings..."));
+    menu.addSeparator();
+    menu.addItem (saveState, juce::translate ("Save current state..."));
+    menu.addItem (loadState, juce::translate ("Load a saved state..."));
+    menu.addSeparator();
+    menu.addItem (resetState, juce::translate ("Reset to default state"));
+
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        juce::ModalCallbackFunction::forComponent (menuCallback, this));
+}
+
+void CustomStandaloneFilterWindow::menuCallback (int result, CustomStandaloneFilterWindow* window)
+{
+    if (window != nullptr && result != 0)
+        window->handleMenuResult (result);
+}
+
+void CustomStandaloneFilterWindow::handleMenuResult (int result)
+{
+    switch (result)
+    {
+        case audioSettings: pluginHolder->showAudioSettingsDialog(); break;
+        case saveState:     pluginHolder->askUserToSaveState ({}); break;
+        case loadState:     pluginHolder->askUserToLoadState ({}); break;
+        case resetState:    resetToDefaultState(); break;
+        default: break;
+    }
+}
+
+void CustomStandaloneFilterWindow::resetToDefaultState()
+{
+    pluginHolder->stopPlaying();
+    clearContentComponent();
+    pluginHolder->deletePlugin();
+
+    if (auto* settings = pluginHolder->settings.get())
+        settings->removeValue ("filterState");
+
+    pluginHolder->createPlugin();
+    setContentOwned (new MainContentComponent (*this), true);
+    pluginHolder->startPlaying();
+}
+
+CustomStandalonePluginHolder* CustomStandaloneFilterWindow::getPluginHolder()
+{
+    return pluginHolder.get();
+}

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The Windows half of CI: cross-compiles Tavrosen.exe and the Windows test executables with
+# MinGW-w64, runs the tests under Wine through ctest, then starts Tavrosen.exe under Wine + Xvfb,
+# keeps a screenshot of its window and the settings file it writes, and closes it.
+# Usage: tools/ci/windows.sh BUILD-DIR ARTEFACT-DIR
+set -euo pipefail
+
+build=$(realpath -m "${1:?usage: windows.sh BUILD-DIR ARTEFACT-DIR}")
+artefacts=$(realpath -m "${2:?usage: windows.sh BUILD-DIR ARTEFACT-DIR}")
+cd "$(dirname "$0")/../.."
+jobs=${TAVROSEN_JOBS:-$(nproc)}
+passed=0
+failed=0
+
+check() # DESCRIPTION COMMAND...
+{
+    local description=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok: $description"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $description"
+    fi
+}
+
+echo "=== Windows: packages"
+sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+          libgtest-dev libboost-dev juce-modules-source juce-tools cmake ninja-build ccache dpkg-dev
+          wine wine64 xvfb xauth xdotool x11-utils imagemagick)
+# libpng and libjpeg-turbo are built from Debian's source packages.
+if ! apt-get source --print-uris -qq libpng1.6 > /dev/null 2>&1; then
+    sudo_if_needed tee /etc/apt/sources.list.d/tavrosen-deb-src.sources > /dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    sudo_if_needed apt-get update -qq
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! sudo_if_needed apt-get install -y -qq --no-install-recommends "${packages[@]}" > /dev/null; then
+    sudo_if_needed apt-get update -qq
+    sudo_if_needed apt-get install -y -qq --no-install-recommends "${packages[@]}" > /dev/null
+fi
+
+echo "=== Windows: build (MinGW-w64, Release)"
+TAVROSEN_JOBS=$jobs cmake/windows/build.sh "$build"
+
+# A private Wine prefix and HOME, kept in the build folder so later runs start warm. An ALSA
+# null device gives WASAPI a device to open on a machine without sound hardware.
+export WINEPREFIX="$build/wine/prefix" HOME="$build/wine/home" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$HOME" "$artefacts"
+cat > "$HOME/.asoundrc" <<'EOF'
+pcm.!default { type null }
+EOF
+export XDG_RUNTIME_DIR="$HOME/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+display_number=$((100 + RANDOM % 800))
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp > "$build/wine/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_number"
+stop_all()
+{
+    timeout 20 wineserver -k > /dev/null 2>&1 || true
+    kill "$xvfb_pid" 2> /dev/null || true
+}
+trap stop_all EXIT
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.2; done
+
+echo "=== Windows: Wine prefix"
+timeout 300 wineboot --init > "$build/wine/wineboot.log" 2>&1 || true
+# Keep one wineserver for the whole run: each test process then starts in a fraction of a second.
+timeout 10 wineserver -p > /dev/null 2>&1 || true
+
+echo "=== Windows: tests under Wine"
+ctest_log="$build/wine/ctest.log"
+set +e
+timeout 1800 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 2>&1 | tee "$ctest_log"
+ctest_status=${PIPESTATUS[0]}
+set -e
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -1 || true)
+if [ -n "$summary" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
+    tests_failed=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")
+    passed=$((passed + total - tests_failed))
+    failed=$((failed + tests_failed))
+else
+    failed=$((failed + 1))
+    echo "FAILED: ctest ran no test (status $ctest_status)"
+fi
+
+# A test that ctest timed out can leave its Windows process behind in the prefix.
+timeout 20 wineserver -k > /dev/null 2>&1 || true
+
+echo "=== Windows: Tavrosen.exe under Wine + Xvfb"
+exe=$(find "$build" -path '*Standalone*' -name Tavrosen.exe | head -1)
+settings="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Tavrosen/Tavrosen.settings"
+rm -f "$settings"
+window_of_app() { xdotool search --onlyvisible --name '^Tavrosen' 2> /dev/null | head -1; }
+run_app() # SCREENSHOT-NAME
+{
+    [ -n "$exe" ] || { echo "no Tavrosen.exe in $build"; return 1; }
+    # The first start in a fresh prefix can ignore a close request: timeout bounds every run.
+    timeout 120 wine "$exe" > "$artefacts/$1.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 120); do
+        window=$(window_of_app)
+        [ -n "$window" ] && break
+        sleep 0.5
+    done
+    [ -n "$window" ] || { echo "no window appeared"; return 1; }
+    sleep 3 # let the first frames and the banner draw
+    import -window root "$artefacts/$1-screen.png"
+    import -window "$window" "$artefacts/$1.png" 2> /dev/null || true
+    echo "screenshot: $artefacts/$1.png"
+}
+close_app()
+{
+    # A close request, as from the title bar: the program stores its state and quits. The first
+    # start in a fresh prefix can ignore a request, so ask again, then press the window's own
+    # close button (top right of its title bar).
+    for attempt in 1 2 3; do
+        if [ "$attempt" -lt 3 ]; then
+            timeout 30 wine taskkill /IM Tavrosen.exe > /dev/null 2>&1 || true
+        else
+            width=$(xdotool getwindowgeometry "$window" 2> /dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+            xdotool mousemove --window "$window" $((${width:-640} - 16)) 14 click 1 2> /dev/null || true
+        fi
+        for _ in $(seq 20); do kill -0 "$app_pid" 2> /dev/null || return 0; sleep 0.5; done
+    done
+    echo "Tavrosen.exe ignored every close request"
+    kill "$app_pid" 2> /dev/null || true
+    return 1
+}
+settings_written()
+{
+    [ -s "$settings" ] || { echo "no settings file at $settings"; return 1; }
+    cp "$settings" "$artefacts/Tavrosen.settings"
+    grep -q 'audioSetup\|filterState' "$settings"
+}
+muted_start()
+{
+    # With the input muted the banner shows its Japanese notice, drawn through GDI.
+    sed -i 's|<VALUE name="shouldMuteInput" val="0"/>|<VALUE name="shouldMuteInput" val="1"/>|' "$settings"
+    run_app windows-muted && close_app
+}
+check "Tavrosen.exe shows its window under Wine" run_app windows-Tavrosen
+check "Tavrosen.exe closes on request" close_app
+check "settings file in %APPDATA%\\Tavrosen\\Tavrosen.settings" settings_written
+check "Tavrosen.exe starts again with the input muted" muted_start
+
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
