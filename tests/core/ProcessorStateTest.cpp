@@ -1,6 +1,7 @@
 #include "CurveState.h"
 #include "PluginProcessor.h"
 #include "support/ProcessorHarness.h"
+#include "support/StateBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,7 @@ const char* const kHandWrittenState =
     "  <PARAM id=\"pitch\" value=\"0.75\"/>\n"
     "</Varnolith>\n";
 
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (xmlText.getNumBytesAsUTF8() + 1));
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() + 1);
-    return block;
-}
+using testing_support::wrapStateXml;
 
 juce::MemoryBlock save (VarnolithAudioProcessor& processor)
 {
@@ -84,7 +77,7 @@ juce::StringArray attributeNames (const juce::XmlElement& xml)
 TEST (ProcessorState, HandWrittenStateLoadsAndSavesTheSameKeys)
 {
     VarnolithAudioProcessor processor;
-    load (processor, wrap (kHandWrittenState));
+    load (processor, wrapStateXml (kHandWrittenState));
 
     EXPECT_FLOAT_EQ (value (processor, "new_quality"), 3.0f);
     EXPECT_FLOAT_EQ (value (processor, "detection_hz_low"), 80.0f);
@@ -180,7 +173,7 @@ TEST (ProcessorState, StatesWithoutAUsableCurveKeepTheCurrentOne)
     for (const auto* text : broken)
     {
         VarnolithAudioProcessor processor;
-        load (processor, wrap (text));
+        load (processor, wrapStateXml (text));
         EXPECT_FLOAT_EQ (value (processor, "gain"), 3.0f) << text;
         testing_support::prepare (processor, kRate, kBlock);
         const auto points = pointsOf (processor);
@@ -193,7 +186,7 @@ TEST (ProcessorState, LoadingWhileAnEngineRunsRestoresTheCurve)
 {
     VarnolithAudioProcessor processor;
     testing_support::prepare (processor, kRate, kBlock);
-    load (processor, wrap (kHandWrittenState));
+    load (processor, wrapStateXml (kHandWrittenState));
     EXPECT_EQ (pointsOf (processor).size(), 3u);
 
     // and a rebuild keeps it
@@ -204,7 +197,7 @@ TEST (ProcessorState, LoadingWhileAnEngineRunsRestoresTheCurve)
 TEST (ProcessorState, NonFiniteStoredValuesFallBackToDefaults)
 {
     VarnolithAudioProcessor processor;
-    load (processor, wrap ("<Varnolith><PARAM id=\"gain\" value=\"nan\"/><PARAM id=\"pitch\" value=\"inf\"/>"
+    load (processor, wrapStateXml ("<Varnolith><PARAM id=\"gain\" value=\"nan\"/><PARAM id=\"pitch\" value=\"inf\"/>"
                            "<PARAM id=\"formant\" value=\"1e400\"/><PARAM id=\"new_quality\" value=\"2\"/></Varnolith>"));
     EXPECT_FLOAT_EQ (value (processor, "gain"), 0.0f);
     EXPECT_FLOAT_EQ (value (processor, "pitch"), 0.5f);
@@ -221,10 +214,10 @@ TEST (ProcessorState, RejectedInputsLeaveTheTreeUnchanged)
     const juce::MemoryBlock rejected[] = {
         juce::MemoryBlock(),
         juce::MemoryBlock ("random bytes that are not a state", 33),
-        wrap ("<Other><PARAM id=\"gain\" value=\"1.0\"/></Other>"),
-        wrap ("<Varnolith><PARAM id=\"gain\" value=\"1.0\"/>"),
-        wrap (juce::String::repeatedString ("<a>", 100000)),
-        wrap ("<VARNOLITH><PARAM id=\"gain\" value=\"1.0\"/></VARNOLITH>"),
+        wrapStateXml ("<Other><PARAM id=\"gain\" value=\"1.0\"/></Other>"),
+        wrapStateXml ("<Varnolith><PARAM id=\"gain\" value=\"1.0\"/>"),
+        wrapStateXml (juce::String::repeatedString ("<a>", 100000)),
+        wrapStateXml ("<VARNOLITH><PARAM id=\"gain\" value=\"1.0\"/></VARNOLITH>"),
     };
     for (const auto& bytes : rejected)
     {

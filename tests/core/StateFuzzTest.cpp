@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
+#include "support/StateBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ juce::MemoryBlock validState()
     return block;
 }
 
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (xmlText.getNumBytesAsUTF8() + 1));
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() + 1);
-    return block;
-}
+using testing_support::wrapStateXml;
 
 juce::String hostileXml (std::mt19937& random)
 {
@@ -67,7 +60,7 @@ juce::MemoryBlock mutate (const juce::MemoryBlock& valid, int round, std::mt1993
             return flipped;
         }
         default:
-            return wrap (hostileXml (random));
+            return wrapStateXml (hostileXml (random));
     }
 }
 
