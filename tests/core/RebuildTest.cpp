@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,28 @@ TEST (Rebuild, UnusableRatesBuildNoEngineButStillTellListeners)
         buffer.clear();
         processor.processBlock (buffer, midi);
     }
+}
+
+TEST (Rebuild, AFailedEngineBuildKeepsTheOldEngineAndStillTellsListeners)
+{
+    VarnolithAudioProcessor processor;
+    testing_support::prepare (processor, 44100.0, 512);
+    const auto* before = processor.engine.get();
+
+    std::vector<std::string> calls;
+    RecordingListener a (processor, "A", calls);
+    {
+        // The engine's analysis buffers are far larger than this; everything else here is smaller.
+        testing_support::ScopedAllocationFailure failing (16 * 1024);
+        EXPECT_NO_THROW (testing_support::prepare (processor, 96000.0, 512));
+    }
+    EXPECT_EQ (processor.engine.get(), before);
+    EXPECT_EQ (calls, (std::vector<std::string> { "A.settingReassign locked", "A.settingReassigned locked", "A.prepareToPlay free" }));
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor.processBlock (buffer, midi);
 }
 
 TEST (Rebuild, HistoryFollowsTheRate)

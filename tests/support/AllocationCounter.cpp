@@ -8,9 +8,12 @@ namespace
     thread_local bool counting = false;
     thread_local long allocations = 0;
     thread_local std::size_t largestAllocation = 0;
+    thread_local std::size_t failingSize = 0; // 0: nothing fails
 
     void* allocate (std::size_t size)
     {
+        if (failingSize != 0 && size >= failingSize)
+            throw std::bad_alloc();
         if (counting)
         {
             ++allocations;
@@ -39,4 +42,7 @@ ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations)
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
 long ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
 std::size_t ScopedAllocationCounter::largest() const noexcept { return largestAllocation; }
+
+ScopedAllocationFailure::ScopedAllocationFailure (std::size_t bytes) { failingSize = bytes; }
+ScopedAllocationFailure::~ScopedAllocationFailure() { failingSize = 0; }
 } // namespace testing_support

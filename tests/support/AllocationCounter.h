@@ -19,4 +19,12 @@ public:
 private:
     long startCount;
 };
+
+/** Makes every allocation of at least `bytes` on the calling thread throw std::bad_alloc while it lives. */
+class ScopedAllocationFailure
+{
+public:
+    explicit ScopedAllocationFailure (std::size_t bytes);
+    ~ScopedAllocationFailure();
+};
 } // namespace testing_support
