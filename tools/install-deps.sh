@@ -13,7 +13,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libbenchmark-dev libfftw3-dev librubberband-dev
     xvfb xauth openbox xdotool x11-utils imagemagick
-    jackd2 libasound2-plugins alsa-utils
+    jackd2 libasound2-plugins alsa-utils sox
     # the embedded font
     fonts-noto-cjk-extra python3-fonttools
 )
