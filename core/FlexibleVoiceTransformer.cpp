@@ -1,5 +1,7 @@
 #include "FlexibleVoiceTransformer.h"
 
+#include "Config.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -39,29 +41,8 @@ namespace
     // The curve's proportion y (0..1) as a factor 0.5..2; 0.5 gives 1.
     float ratioOf (float y) noexcept
     {
-        const float r = y < 0.5f ? (y + y) * 0.5f + 0.5f : (y - 0.5f) * 2.0f + 1.0f;
+        const float r = Config::ratio (y);
         return std::isfinite (r) ? std::clamp (r, kMinRatio, kMaxRatio) : 1.0f;
-    }
-
-    corla::PointsData defaultCurve()
-    {
-        corla::PointsData points;
-        for (const float x : { 0.0f, 1.0f })
-        {
-            corla::PointsData::Edit e;
-            e.d = true;
-            e.h = false;
-            e.v = true;
-            e.x = x;
-            e.y = 0.5f;
-            e.rd = false;
-            e.rh = true;
-            e.rv = true;
-            e.rx = 0.5f;
-            e.ry = 0.5f;
-            points.edits.push_back (e);
-        }
-        return points;
     }
 
     vesk::sig::BiquadTaps lowPassAtNyquist (float sampleRate, float stageRate) noexcept
@@ -119,7 +100,7 @@ FlexibleVoiceTransformer::FlexibleVoiceTransformer (const InitializeData& data)
       detector (fftOrder, data.extraOrder, sampleRate, detectionLow, detectionHigh),
       stageCount (internalQuality),
       oversampleWork (static_cast<std::size_t> (processSize * oversamplingFactor)),
-      shaper (defaultCurve(), 1024)
+      shaper (corla::PointsData::defaultCurve(), 1024)
 {
     buildResampleTables (processSize);
 
