@@ -80,7 +80,10 @@ timeout 10 wineserver -p > /dev/null 2>&1 || true
 echo "=== Windows: tests under Wine"
 ctest_log="$build/wine/ctest.log"
 set +e
-timeout 1800 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 2>&1 | tee "$ctest_log"
+# Under a busy machine Wine now and then fails to start a process at all (no output, 0.01 s);
+# one more start tells that apart from a failing test, which fails both times.
+timeout 1800 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 \
+    --repeat until-pass:2 2>&1 | tee "$ctest_log"
 ctest_status=${PIPESTATUS[0]}
 set -e
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -1 || true)
