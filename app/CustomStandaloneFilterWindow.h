@@ -2,6 +2,7 @@
 
 #include "CustomStandalonePluginHolder.h"
 #include "Notification.h"
+#include "RepaintWithoutVBlank.h"
 
 /** The program's main window: title bar with an "Options" menu, the plug-in holder, the banner,
     and the content component showing the editor. Message thread. */
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton;
     Notification notification;
+    RepaintWithoutVBlank repaintWithoutVBlank{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterWindow)
 };

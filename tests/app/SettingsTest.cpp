@@ -65,11 +65,16 @@ std::unique_ptr<CustomStandalonePluginHolder> makeHolder (Notification& banner, 
 }
 } // namespace
 
-TEST_F (SettingsTest, OptionsPlaceTheFileInDotConfig)
+TEST_F (SettingsTest, OptionsPlaceTheFileInThePlatformsSettingsFolder)
 {
     const auto options = CustomStandaloneFilterApp::settingsOptions();
-    EXPECT_EQ (options.getDefaultFile().getFullPathName(),
-               juce::File ("~/.config/Tavrosen.settings").getFullPathName());
+   #if JUCE_WINDOWS
+    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Tavrosen/Tavrosen.settings");
+   #else
+    const auto expected = juce::File ("~/.config/Tavrosen.settings");
+   #endif
+    EXPECT_EQ (options.getDefaultFile().getFullPathName(), expected.getFullPathName());
     EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
 }
 

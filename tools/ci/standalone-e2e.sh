@@ -15,6 +15,7 @@ if [ $# -ne 2 ]; then
 fi
 
 BINARY=$(readlink -f "$1")
+HERE=$(dirname "$(readlink -f "$0")")
 ARTEFACTS=$2
 mkdir -p "$ARTEFACTS"
 ARTEFACTS=$(readlink -f "$ARTEFACTS")
@@ -280,6 +281,7 @@ if [ -n "$WINDOW" ]; then
     MOVED_X=$X
     MOVED_Y=$Y
     import -window "$WINDOW" "$ARTEFACTS/main-window-muted.png"
+    check "run 1: the muted notice's banner shows" "$HERE/banner-shown.sh" "$ARTEFACTS/main-window-muted.png"
 
     # A window-manager close (WM_DELETE_WINDOW), as the title bar's close button of a desktop sends.
     xdotool windowactivate --sync "$WINDOW" 2> /dev/null

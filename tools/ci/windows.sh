@@ -29,7 +29,7 @@ echo "=== Windows: packages"
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
           libgtest-dev libboost-dev juce-modules-source juce-tools cmake ninja-build ccache dpkg-dev
-          wine wine64 xvfb xauth xdotool x11-utils imagemagick)
+          wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick)
 # libpng and libjpeg-turbo are built from Debian's source packages.
 if ! apt-get source --print-uris -qq libpng1.6 > /dev/null 2>&1; then
     sudo_if_needed tee /etc/apt/sources.list.d/tavrosen-deb-src.sources > /dev/null <<'EOF'
@@ -64,13 +64,18 @@ display_number=$((100 + RANDOM % 800))
 Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp > "$build/wine/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_number"
+wm_pid=""
 stop_all()
 {
     timeout 20 wineserver -k > /dev/null 2>&1 || true
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2> /dev/null || true
     kill "$xvfb_pid" 2> /dev/null || true
 }
 trap stop_all EXIT
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.2; done
+# Without a window manager Wine waits two seconds for every window it hides.
+openbox > "$build/wine/openbox.log" 2>&1 &
+wm_pid=$!
 
 echo "=== Windows: Wine prefix"
 timeout 300 wineboot --init > "$build/wine/wineboot.log" 2>&1 || true
@@ -151,12 +156,15 @@ muted_start()
 {
     # With the input muted the banner shows its Japanese notice, drawn through GDI.
     sed -i 's|<VALUE name="shouldMuteInput" val="0"/>|<VALUE name="shouldMuteInput" val="1"/>|' "$settings"
-    run_app windows-muted && close_app
+    run_app windows-muted || return 1
+    local shown=0
+    tools/ci/banner-shown.sh "$artefacts/windows-muted.png" || { shown=1; echo "the muted notice's banner is not in the screenshot"; }
+    close_app && return $shown
 }
 check "Tavrosen.exe shows its window under Wine" run_app windows-Tavrosen
 check "Tavrosen.exe closes on request" close_app
 check "settings file in %APPDATA%\\Tavrosen\\Tavrosen.settings" settings_written
-check "Tavrosen.exe starts again with the input muted" muted_start
+check "Tavrosen.exe starts again with the input muted and shows its banner" muted_start
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
