@@ -16,8 +16,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$source_dir} CCACHE_SLOPPINESS=${CCACHE_
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/windows/mingw-w64-x86_64.cmake" \
-    -DTAVROSEN_WINDOWS_DEPS="$build/deps" -DTAVROSEN_BUILD_BENCHMARKS=OFF \
-    -DTAVROSEN_TEST_AREAS="${TAVROSEN_WINDOWS_TEST_AREAS-}" "$@"
+    -DTAVROSEN_WINDOWS_DEPS="$build/deps" -DTAVROSEN_BUILD_BENCHMARKS=OFF "$@"
 # The program and the test executables; the developer tools stay Linux-only.
 targets=(Tavrosen_Standalone $(ninja -C "$build" -t targets all | sed -n 's/^\(tavrosen-[a-z0-9]*-tests\): phony$/\1/p'))
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"

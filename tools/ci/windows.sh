@@ -86,8 +86,9 @@ echo "=== Windows: tests under Wine"
 ctest_log="$build/wine/ctest.log"
 set +e
 # Under a busy machine Wine now and then fails to start a process at all (no output, 0.01 s);
-# one more start tells that apart from a failing test, which fails both times.
-timeout 1800 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 300 \
+# one more start tells that apart from a failing test, which fails both times. Wine opens and
+# closes windows slowly: the rebuild stress test, 400 windows, takes about two minutes there.
+timeout 1800 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout 600 \
     --repeat until-pass:2 2>&1 | tee "$ctest_log"
 ctest_status=${PIPESTATUS[0]}
 set -e
@@ -130,15 +131,16 @@ run_app() # SCREENSHOT-NAME
 }
 close_app()
 {
-    # A close request, as from the title bar: the program stores its state and quits. The first
-    # start in a fresh prefix can ignore a request, so ask again, then press the window's own
-    # close button (top right of its title bar).
+    # The window's own close button (top right of its title bar), as a user closes it: the
+    # program stores its state and quits. The first start in a fresh prefix can ignore a click, so
+    # click again, then ask as taskkill does, which also closes JUCE's hidden message window and
+    # so may leave the program unable to finish quitting.
     for attempt in 1 2 3; do
         if [ "$attempt" -lt 3 ]; then
-            timeout 30 wine taskkill /IM Tavrosen.exe > /dev/null 2>&1 || true
-        else
             width=$(xdotool getwindowgeometry "$window" 2> /dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
             xdotool mousemove --window "$window" $((${width:-640} - 16)) 14 click 1 2> /dev/null || true
+        else
+            timeout 30 wine taskkill /IM Tavrosen.exe > /dev/null 2>&1 || true
         fi
         for _ in $(seq 20); do kill -0 "$app_pid" 2> /dev/null || return 0; sleep 0.5; done
     done
