@@ -4,6 +4,8 @@
 # keeps a screenshot of its window and the settings file it writes, and closes it.
 # Usage: tools/ci/windows.sh BUILD-DIR ARTEFACT-DIR
 set -euo pipefail
+# Nothing here reads the terminal; a Wine process that tried would be stopped by job control.
+exec < /dev/null
 
 build=$(realpath -m "${1:?usage: windows.sh BUILD-DIR ARTEFACT-DIR}")
 artefacts=$(realpath -m "${2:?usage: windows.sh BUILD-DIR ARTEFACT-DIR}")
@@ -29,7 +31,7 @@ echo "=== Windows: packages"
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
           libgtest-dev libboost-dev juce-modules-source juce-tools cmake ninja-build ccache dpkg-dev
-          wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick)
+          wine wine64 xvfb xauth xdotool x11-utils imagemagick)
 # libpng and libjpeg-turbo are built from Debian's source packages.
 if ! apt-get source --print-uris -qq libpng1.6 > /dev/null 2>&1; then
     sudo_if_needed tee /etc/apt/sources.list.d/tavrosen-deb-src.sources > /dev/null <<'EOF'
@@ -64,23 +66,28 @@ display_number=$((100 + RANDOM % 800))
 Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp > "$build/wine/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_number"
-wm_pid=""
 stop_all()
 {
     timeout 20 wineserver -k > /dev/null 2>&1 || true
-    [ -z "$wm_pid" ] || kill "$wm_pid" 2> /dev/null || true
     kill "$xvfb_pid" 2> /dev/null || true
 }
 trap stop_all EXIT
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.2; done
-# Without a window manager Wine waits two seconds for every window it hides.
-openbox > "$build/wine/openbox.log" 2>&1 &
-wm_pid=$!
 
 echo "=== Windows: Wine prefix"
 timeout 300 wineboot --init > "$build/wine/wineboot.log" 2>&1 || true
-# Keep one wineserver for the whole run: each test process then starts in a fraction of a second.
+# No window manager runs here: Wine's windows go unmanaged, or Wine waits two seconds for a
+# window manager to take every window it hides.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1 ||
+    { echo "could not make Wine's windows unmanaged"; exit 1; }
+# The services and desktop process that set the prefix up still run with the old settings: start
+# a new wineserver, and keep it for the whole run, so each test process starts in a fraction of a
+# second.
+timeout 60 wineserver -k > /dev/null 2>&1 || true
 timeout 10 wineserver -p > /dev/null 2>&1 || true
+# Start the prefix's services and its desktop process for that server now. A test process that
+# started them would hand them its output, and ctest would wait for them to close it.
+timeout 120 wineboot > "$build/wine/services.log" 2>&1 || true
 
 echo "=== Windows: tests under Wine"
 ctest_log="$build/wine/ctest.log"
