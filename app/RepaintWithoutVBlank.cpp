@@ -6,11 +6,6 @@ RepaintWithoutVBlank::RepaintWithoutVBlank (juce::Component& window)
     startTimerHz (60);
 }
 
-RepaintWithoutVBlank::~RepaintWithoutVBlank()
-{
-    stopTimer();
-}
-
 bool RepaintWithoutVBlank::isDrivingRepaints() const noexcept
 {
     return ticksSinceVBlank >= kMissedTicksBeforeTakeover;

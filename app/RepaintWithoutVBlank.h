@@ -14,7 +14,6 @@ public:
 
     /** `window` must outlive this object; it may get or change its peer at any time. */
     explicit RepaintWithoutVBlank (juce::Component& window);
-    ~RepaintWithoutVBlank() override;
 
     /** True while vertical blanks are missing and the timer drives the repaints. */
     [[nodiscard]] bool isDrivingRepaints() const noexcept;
