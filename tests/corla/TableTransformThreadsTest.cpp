@@ -36,6 +36,18 @@ std::vector<float> run (corla::detail::SIMDTransform<float>& t, const std::vecto
     t.process (in.data(), out.data(), (int) in.size());
     return out;
 }
+
+/** Runs every case's input through the transform in one buffer and checks each output. */
+void expectTransforms (corla::detail::SIMDTransform<float>& t, const std::vector<TransformCase>& cases)
+{
+    std::vector<float> in;
+    for (const auto& c : cases)
+        in.push_back (c.in);
+
+    const auto out = run (t, in);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_NEAR (out[i], cases[i].expected, 1.0e-4f) << "x = " << cases[i].in;
+}
 } // namespace
 
 TEST (TableTransformThreads, RoundPicksTheNearestEntryWithHalvesToEven)
@@ -50,13 +62,7 @@ TEST (TableTransformThreads, RoundPicksTheNearestEntryWithHalvesToEven)
         { 0.126f, 1.0f }, { 0.374f, 1.0f }, { 0.99f, 4.0f },
         { -0.5f, 0.0f }, { 2.0f, 4.0f }, { kNaN, 0.0f }, { kInf, 4.0f }, { -kInf, 0.0f },
     };
-    std::vector<float> in;
-    for (const auto& c : cases)
-        in.push_back (c.in);
-
-    const auto out = run (t, in);
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_NEAR (out[i], cases[i].expected, 1.0e-4f) << "x = " << cases[i].in;
+    expectTransforms (t, cases);
 }
 
 TEST (TableTransformThreads, LinearInterpolatesAndUsesTheLastEntryAlone)
@@ -69,13 +75,7 @@ TEST (TableTransformThreads, LinearInterpolatesAndUsesTheLastEntryAlone)
         { 0.0f, 0.0f }, { 0.5f, 2.0f }, { 1.0f, 4.0f }, { 0.3f, 1.2f }, { 0.99f, 3.96f },
         { 0.2499999f, 0.9999996f }, { -1.0f, 0.0f }, { 3.0f, 4.0f }, { kNaN, 0.0f }, { kInf, 4.0f },
     };
-    std::vector<float> in;
-    for (const auto& c : cases)
-        in.push_back (c.in);
-
-    const auto out = run (t, in);
-    for (size_t i = 0; i < cases.size(); ++i)
-        EXPECT_NEAR (out[i], cases[i].expected, 1.0e-4f) << "x = " << cases[i].in;
+    expectTransforms (t, cases);
 }
 
 TEST (TableTransformThreads, LongBuffersAreProcessedInChunks)
