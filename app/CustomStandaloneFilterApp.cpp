@@ -79,9 +79,27 @@ void CustomStandaloneFilterApp::shutdown()
 {
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
+    quitSignals.quitFinished();
 }
 
 void CustomStandaloneFilterApp::systemRequestedQuit()
+{
+    // A second signal or click while quitting must not start a second save.
+    if (quitRequested)
+        return;
+
+    quitRequested = true;
+
+    // Written before anything else may go wrong, and before a system that ends the process
+    // soon after this request (a session end) gets the chance.
+    if (mainWindow != nullptr)
+        mainWindow->storeSettings();
+
+    appProperties.saveIfNeeded();
+    quitOnceNoModalIsLeft();
+}
+
+void CustomStandaloneFilterApp::quitOnceNoModalIsLeft()
 {
     const auto hadModal = juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
 
@@ -91,8 +109,8 @@ void CustomStandaloneFilterApp::systemRequestedQuit()
         ++quitRetries;
         juce::Timer::callAfterDelay (kQuitRetryMs, []
         {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
+            if (auto* app = dynamic_cast<CustomStandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance()))
+                app->quitOnceNoModalIsLeft();
         });
         return;
     }

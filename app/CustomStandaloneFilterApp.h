@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomStandaloneFilterWindow.h"
+#include "QuitSignals.h"
 
 /** The program's application object: settings store, embedded font, main window. Message thread. */
 class CustomStandaloneFilterApp : public juce::JUCEApplication
@@ -17,6 +18,9 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override;
+    /** The one orderly way out, whoever asks (the close button, the window manager, a quit
+        signal, the system): writes every setting at once, closes modal components, then quits.
+        Requests after the first are ignored. */
     void systemRequestedQuit() override;
 
     virtual CustomStandaloneFilterWindow* createWindow();
@@ -25,7 +29,11 @@ public:
     static juce::PropertiesFile::Options settingsOptions();
 
 private:
+    void quitOnceNoModalIsLeft();
+
     juce::ApplicationProperties appProperties;
     std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
+    QuitSignals quitSignals { [this] { systemRequestedQuit(); } };
+    bool quitRequested = false;
     int quitRetries = 0;
 };

@@ -51,15 +51,14 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
         setBoundsConstrained ({ x, y, getWidth(), getHeight() });
     else
         centreWithSize (getWidth(), getHeight());
+
+    juce::Desktop::getInstance().addGlobalMouseListener (&blockedCloseButton);
 }
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
-    if (auto* settings = pluginHolder->settings.get())
-    {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
-    }
+    juce::Desktop::getInstance().removeGlobalMouseListener (&blockedCloseButton);
+    storeWindowPosition();
 
     // The dialog must go before the content and the holder it refers to.
     pluginHolder->closeAudioSettingsDialog();
@@ -70,8 +69,33 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
 void CustomStandaloneFilterWindow::closeButtonPressed()
 {
+    // The application ends every orderly quit alike: settings written, modal components closed.
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+void CustomStandaloneFilterWindow::BlockedCloseButton::mouseDown (const juce::MouseEvent& event)
+{
+    // Only presses that a modal component blocks: the close button handles the others itself.
+    if (event.eventComponent == window.getCloseButton() && event.mods.isLeftButtonDown()
+        && window.isCurrentlyBlockedByAnotherModalComponent())
+        window.closeButtonPressed();
+}
+
+void CustomStandaloneFilterWindow::storeSettings()
+{
     pluginHolder->savePluginState();
-    juce::JUCEApplicationBase::quit();
+    storeWindowPosition();
+    pluginHolder->saveAudioDeviceState();
+}
+
+void CustomStandaloneFilterWindow::storeWindowPosition()
+{
+    if (auto* settings = pluginHolder->settings.get())
+    {
+        settings->setValue ("windowX", getX());
+        settings->setValue ("windowY", getY());
+    }
 }
 
 void CustomStandaloneFilterWindow::resized()

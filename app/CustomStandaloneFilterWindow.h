@@ -20,7 +20,7 @@ public:
                                   bool autoOpenMidiDevices = false);
     ~CustomStandaloneFilterWindow() override;
 
-    /** Stores the processor state and quits. */
+    /** Quits through the application's one orderly quit, which stores every setting first. */
     void closeButtonPressed() override;
     void resized() override;
     /** Opens the Options menu (on mouse-down). */
@@ -34,16 +34,31 @@ public:
     /** Replaces the processor by a new one with default state and forgets "filterState". */
     void resetToDefaultState();
 
+    /** Stores "filterState", the window position, "audioSetup" and "shouldMuteInput" in the
+        settings, as the program ends. */
+    void storeSettings();
+
     /** The banner; message thread. */
     [[nodiscard]] Notification& getNotification() noexcept { return notification; }
 
     virtual CustomStandalonePluginHolder* getPluginHolder();
 
 private:
+    /** Sees the presses that a modal component keeps from the title bar's close button. */
+    struct BlockedCloseButton : juce::MouseListener
+    {
+        explicit BlockedCloseButton (CustomStandaloneFilterWindow& w) : window (w) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        CustomStandaloneFilterWindow& window;
+    };
+
+    void storeWindowPosition();
+
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton;
     Notification notification;
     RepaintWithoutVBlank repaintWithoutVBlank{*this};
+    BlockedCloseButton blockedCloseButton { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterWindow)
 };

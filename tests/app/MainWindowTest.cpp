@@ -1,0 +1,44 @@
+#include "CustomStandaloneFilterWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kWindowWidth = 642;
+constexpr int kWindowHeight = 508;
+
+/** A main window on a scratch settings file, as the program makes it. */
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override { folder.createDirectory(); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    std::unique_ptr<CustomStandaloneFilterWindow> makeWindow()
+    {
+        auto window = std::make_unique<CustomStandaloneFilterWindow> ("Tavrosen", juce::Colours::black, &settings, false);
+        window->setVisible (true);
+        return window;
+    }
+
+    static void pump (int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("tavrosen-main-window", {}, false);
+    juce::PropertiesFile settings { folder.getChildFile ("Tavrosen.settings"), juce::PropertiesFile::Options() };
+};
+} // namespace
+
+TEST_F (MainWindowTest, StoreSettingsWritesEveryKeyOfTheQuitAtOnce)
+{
+    auto window = makeWindow();
+    window->setTopLeftPosition (130, 110);
+    window->storeSettings();
+
+    // While the window still exists: a quit that never reaches the destructors loses nothing.
+    for (const auto* key : { "filterState", "windowX", "windowY", "audioSetup", "shouldMuteInput" })
+        EXPECT_TRUE (settings.containsKey (key)) << key;
+
+    EXPECT_EQ (settings.getIntValue ("windowX"), 130);
+    EXPECT_EQ (settings.getIntValue ("windowY"), 110);
+}
