@@ -1,6 +1,7 @@
 #include "CustomStandaloneFilterWindow.h"
 
 #include "MainContentComponent.h"
+#include "WindowPlacement.h"
 
 namespace
 {
@@ -47,8 +48,9 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
     const auto x = settings != nullptr ? settings->getIntValue ("windowX", kCentred) : kCentred;
     const auto y = settings != nullptr ? settings->getIntValue ("windowY", kCentred) : kCentred;
 
+    // A position saved on a display that has gone since must not hide the window.
     if (x != kCentred && y != kCentred)
-        setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+        setBoundsConstrained (WindowPlacement::onConnectedDisplays ({ x, y, getWidth(), getHeight() }));
     else
         centreWithSize (getWidth(), getHeight());
 

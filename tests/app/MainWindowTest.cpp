@@ -42,3 +42,22 @@ TEST_F (MainWindowTest, StoreSettingsWritesEveryKeyOfTheQuitAtOnce)
     EXPECT_EQ (settings.getIntValue ("windowX"), 130);
     EXPECT_EQ (settings.getIntValue ("windowY"), 110);
 }
+
+TEST_F (MainWindowTest, OpensWhollyOnScreenWhateverPositionWasSaved)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    for (const auto& [x, y] : { std::pair { 99999, 99999 }, { -5000, -5000 }, { screen.getRight() - 64, screen.getBottom() - 50 }, { -577, 300 } })
+    {
+        settings.setValue ("windowX", x);
+        settings.setValue ("windowY", y);
+        auto window = makeWindow();
+        EXPECT_TRUE (screen.contains (window->getBounds())) << x << "," << y << " opened at " << window->getBounds().toString();
+        EXPECT_EQ (window->getWidth(), kWindowWidth);
+        EXPECT_EQ (window->getHeight(), kWindowHeight);
+    }
+
+    settings.setValue ("windowX", 150);
+    settings.setValue ("windowY", 120);
+    EXPECT_EQ (makeWindow()->getPosition(), juce::Point<int> (150, 120)) << "a visible position is kept";
+}
