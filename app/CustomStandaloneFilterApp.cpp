@@ -1,7 +1,14 @@
 #include "CustomStandaloneFilterApp.h"
 
 #include "BinaryData.h"
+#include "DisplayCheck.h"
 #include "SettingsFileGuard.h"
+
+#include <iostream>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <csignal>
+#endif
 
 namespace
 {
@@ -11,6 +18,11 @@ constexpr int kQuitRetryMs = 100;
 CustomStandaloneFilterApp::CustomStandaloneFilterApp()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // A reader of our standard output that has gone away must not end the program.
+    std::signal (SIGPIPE, SIG_IGN);
+   #endif
 
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (
         juce::Typeface::createSystemTypefaceFor (BinaryData::NotoSansCJKjpMedium_subset_otf,
@@ -71,6 +83,14 @@ CustomStandaloneFilterWindow* CustomStandaloneFilterApp::createWindow()
 
 void CustomStandaloneFilterApp::initialise (const juce::String&)
 {
+    if (const auto problem = DisplayCheck::problem(); problem.isNotEmpty())
+    {
+        std::cerr << problem << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
 }
