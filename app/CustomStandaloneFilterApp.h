@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomStandaloneFilterWindow.h"
+#include "FixedSizeWindowHints.h"
 #include "QuitSignals.h"
 
 /** The program's application object: settings store, embedded font, main window. Message thread. */
@@ -34,6 +35,7 @@ private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
     QuitSignals quitSignals { [this] { systemRequestedQuit(); } };
+    FixedSizeWindowHints fixedSizeWindowHints;
     bool quitRequested = false;
     int quitRetries = 0;
 };

@@ -1,6 +1,11 @@
-#include "CustomStandaloneFilterWindow.h"
-
+// Before the X11 declarations, whose macros clash with it.
 #include <gtest/gtest.h>
+
+// Gives the X11 declarations to this file; other systems ignore it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "CustomStandaloneFilterWindow.h"
+#include "FixedSizeWindowHints.h"
 
 namespace
 {
@@ -61,3 +66,31 @@ TEST_F (MainWindowTest, OpensWhollyOnScreenWhateverPositionWasSaved)
     settings.setValue ("windowY", 120);
     EXPECT_EQ (makeWindow()->getPosition(), juce::Point<int> (150, 120)) << "a visible position is kept";
 }
+
+#if JUCE_LINUX || JUCE_BSD
+TEST_F (MainWindowTest, WindowManagerKeepsBeingToldTheSizeIsFixed)
+{
+    auto window = makeWindow();
+    FixedSizeWindowHints hints;
+
+    for (const auto& position : { juce::Point<int> { 200, 150 }, { 260, 190 } })
+    {
+        // A title-bar drag moves the window like this.
+        window->setTopLeftPosition (position);
+        hints.renew();
+
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        XSizeHints sizeHints {};
+        long supplied = 0;
+        const auto handle = static_cast<::Window> (reinterpret_cast<juce::pointer_sized_uint> (window->getPeer()->getNativeHandle()));
+        ASSERT_NE (XGetWMNormalHints (display, handle, &sizeHints, &supplied), 0);
+
+        const auto where = position.toString().toStdString();
+        EXPECT_EQ (sizeHints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize) << where;
+        EXPECT_EQ (sizeHints.min_width, kWindowWidth) << where;
+        EXPECT_EQ (sizeHints.max_width, kWindowWidth) << where;
+        EXPECT_EQ (sizeHints.min_height, kWindowHeight) << where;
+        EXPECT_EQ (sizeHints.max_height, kWindowHeight) << where;
+    }
+}
+#endif
