@@ -7,6 +7,10 @@ namespace
 {
 constexpr int kCentred = -100;
 
+// The menu opens this far right of the press, so that releasing that press without moving
+// lands on no item.
+constexpr int kMenuOffsetFromPress = 4;
+
 enum MenuItem
 {
     audioSettings = 1,
@@ -116,7 +120,8 @@ void CustomStandaloneFilterWindow::buttonClicked (juce::Button*)
     menu.addSeparator();
     menu.addItem (resetState, juce::translate ("Reset to default state"));
 
-    menu.showMenuAsync (juce::PopupMenu::Options(),
+    const auto press = juce::Desktop::getMousePosition();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ press.x, press.y, kMenuOffsetFromPress, 1 }),
                         juce::ModalCallbackFunction::forComponent (menuCallback, this));
 }
 

@@ -67,6 +67,33 @@ TEST_F (MainWindowTest, OpensWhollyOnScreenWhateverPositionWasSaved)
     EXPECT_EQ (makeWindow()->getPosition(), juce::Point<int> (150, 120)) << "a visible position is kept";
 }
 
+TEST_F (MainWindowTest, OptionsMenuDoesNotOpenUnderThePress)
+{
+    auto window = makeWindow();
+    window->setTopLeftPosition (100, 100);
+    pump();
+
+    // The menu opens at the real pointer, so put it on the Options button.
+    const juce::Point<int> press { 100 + 38, 100 + 14 };
+    juce::Desktop::setMousePosition (press);
+    pump();
+    window->buttonClicked (nullptr);
+    pump (200);
+
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != window.get() && c->isShowing())
+            menu = c;
+
+    ASSERT_NE (menu, nullptr) << "the menu opened";
+    EXPECT_FALSE (menu->getScreenBounds().contains (press)) << "menu at " << menu->getScreenBounds().toString();
+    EXPECT_LE (menu->getScreenX() - press.x, 8) << "still beside the press";
+    EXPECT_LE (std::abs (menu->getScreenY() - press.y), 8) << "still beside the press";
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump();
+}
+
 #if JUCE_LINUX || JUCE_BSD
 TEST_F (MainWindowTest, WindowManagerKeepsBeingToldTheSizeIsFixed)
 {
