@@ -355,6 +355,214 @@ check "run 4 (corrupt settings): a fresh settings file is written" grep -q "<PRO
 check "run 4 (corrupt settings): mute starts off" test "$(setting shouldMuteInput)" = 0
 check "run 4 (corrupt settings): no sanitizer report" no_sanitizer_report
 
+# --- orderly quits, start-up faults, window placement and size ------------------------------
+QUIT_KEYS="filterState windowX windowY audioSetup shouldMuteInput"
+
+settings_hold_quit_keys() {
+    local key
+    [ -s "$SETTINGS" ] || return 1
+    grep -q "</PROPERTIES>" "$SETTINGS" || return 1
+    for key in $QUIT_KEYS; do has_setting "$key" || return 1; done
+}
+
+# Starts from a settings file holding only this window position (none when empty).
+start_with_position() {
+    rm -f "$SETTINGS" "$SETTINGS.bad"
+    if [ -n "$1" ]; then
+        mkdir -p "$(dirname "$SETTINGS")"
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowX" val="%s"/>\n  <VALUE name="windowY" val="%s"/>\n</PROPERTIES>\n' \
+            "$1" "$2" > "$SETTINGS"
+    fi
+    start_app
+}
+
+# Every quit signal ends the program the way the close button does: all five keys written.
+scenario_quit_signals() {
+    local signal
+    for signal in TERM HUP INT; do
+        start_with_position ""
+        WINDOW=$(find_window Tavrosen) || WINDOW=""
+        check "SIG$signal: window appears" test -n "$WINDOW"
+        [ -n "$WINDOW" ] || { stop_pid "$APP_PID"; continue; }
+        sleep 1
+        xdotool windowmove "$WINDOW" 210 170
+        sleep 0.5
+        geometry "$WINDOW"
+        kill -"$signal" "$APP_PID" 2> /dev/null
+        wait_for_exit
+        check "SIG$signal: quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+        check "SIG$signal: settings hold $QUIT_KEYS" settings_hold_quit_keys
+        check "SIG$signal: the window position is stored ($(setting windowX),$(setting windowY) for $X,$Y)" \
+            test "$(setting windowX),$(setting windowY)" = "$X,$Y"
+        check "SIG$signal: no sanitizer report" no_sanitizer_report
+    done
+
+    # More signals while the first quit runs start no second save and leave a whole file.
+    start_with_position ""
+    WINDOW=$(find_window Tavrosen) || WINDOW=""
+    [ -n "$WINDOW" ] && sleep 1
+    kill -TERM "$APP_PID" 2> /dev/null
+    kill -TERM "$APP_PID" 2> /dev/null
+    kill -HUP "$APP_PID" 2> /dev/null
+    sleep 0.05
+    kill -INT "$APP_PID" 2> /dev/null
+    wait_for_exit
+    check "repeated signals: quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "repeated signals: settings whole and holding $QUIT_KEYS" settings_hold_quit_keys
+    check "repeated signals: no sanitizer report" no_sanitizer_report
+}
+
+# Without a display: one line on stderr, exit status 1, nothing else written.
+scenario_no_display() {
+    local how err status
+    for how in unset ":9999"; do
+        err="$SCRATCH/no-display-$how.err"
+        rm -f "$SETTINGS"
+        if [ "$how" = unset ]; then
+            timeout 30 env -u DISPLAY "$BINARY" > "$SCRATCH/no-display.out" 2> "$err"
+        else
+            timeout 30 env DISPLAY="$how" "$BINARY" > "$SCRATCH/no-display.out" 2> "$err"
+        fi
+        status=$?
+        check "DISPLAY $how: exit status 1 (got $status)" test "$status" = 1
+        check "DISPLAY $how: one line on stderr says no display could be opened ($(head -c 200 "$err"))" \
+            test "$(grep -c . "$err")" = 1 -a "$(grep -ci 'no display could be opened' "$err")" = 1
+        check "DISPLAY $how: no settings file written" test ! -e "$SETTINGS"
+        cp "$err" "$ARTEFACTS/" 2> /dev/null
+    done
+}
+
+# Standard output a pipe whose reader has gone: the failed write of "created" is ignored.
+scenario_stdout_closed_pipe() {
+    local fifo="$SCRATCH/stdout.fifo"
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    ( exec < "$fifo" ) &
+    exec 6> "$fifo"
+    wait $!
+    RUN=$((RUN + 1))
+    "$BINARY" >&6 2> "$SCRATCH/run$RUN.err" &
+    APP_PID=$!
+    exec 6>&-
+    : > "$SCRATCH/run$RUN.out"
+    WINDOW=$(find_window Tavrosen) || WINDOW=""
+    check "stdout a closed pipe: the program runs and shows its window" test -n "$WINDOW"
+    sleep 1
+    kill -TERM "$APP_PID" 2> /dev/null
+    wait_for_exit
+    check "stdout a closed pipe: quits cleanly on SIGTERM (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+}
+
+window_on_screen() {
+    [ -n "$WINDOW" ] && [ -n "$X" ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + W)) -le 1280 ] && [ $((Y + H)) -le 1024 ]
+}
+
+# Saved far off-screen (a monitor that has gone): the whole window opens on the screen.
+scenario_offscreen_position() {
+    local position
+    for position in "99999 99999" "-5000 -5000" "1216 974"; do
+        # shellcheck disable=SC2086
+        start_with_position $position
+        WINDOW=$(find_window Tavrosen) || WINDOW=""
+        X="" Y="" W="" H=""
+        if [ -n "$WINDOW" ]; then
+            sleep 1
+            geometry "$WINDOW"
+        fi
+        check "saved at ${position/ /,}: whole window on the 1280x1024 screen (${W:-?}x${H:-?} at ${X:-?},${Y:-?})" \
+            window_on_screen
+        kill -TERM "$APP_PID" 2> /dev/null
+        wait_for_exit
+    done
+}
+
+size_hints_fixed() {
+    local hints
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+    grep -q "program specified minimum size: $2 by $3" <<< "$hints" \
+        && grep -q "program specified maximum size: $2 by $3" <<< "$hints" \
+        || { echo "       found: $(tr -d '\t' <<< "$hints" | tr '\n' ' ')"; return 1; }
+}
+
+# openbox's Alt+right-drag resize, from inside the window towards its bottom-right.
+wm_resize_drag() {
+    geometry "$1"
+    xdotool mousemove $((X + W - 40)) $((Y + H - 40)) keydown alt mousedown 3 \
+        mousemove $((X + W + 60)) $((Y + H + 60)) mousemove $((X + W + 160)) $((Y + H + 120)) mouseup 3 keyup alt
+    sleep 0.7
+}
+
+# Fixed-size windows tell the window manager so, after moves too, and keep their size.
+scenario_fixed_size() {
+    local dialog_w dialog_h
+    start_with_position ""
+    WINDOW=$(find_window Tavrosen) || WINDOW=""
+    check "fixed size: window appears" test -n "$WINDOW"
+    [ -n "$WINDOW" ] || { stop_pid "$APP_PID"; return; }
+    sleep 1
+    check "fixed size: WM_NORMAL_HINTS minimum = maximum = 642x508" size_hints_fixed "$WINDOW" 642 508
+    # A drag of JUCE's own title bar moves the window through JUCE.
+    geometry "$WINDOW"
+    xdotool mousemove $((X + 300)) $((Y + 12)) mousedown 1 mousemove $((X + 340)) $((Y + 40)) \
+        mousemove $((X + 360)) $((Y + 60)) mouseup 1
+    sleep 0.5
+    check "fixed size: hints kept after a title-bar drag" size_hints_fixed "$WINDOW" 642 508
+    wm_resize_drag "$WINDOW"
+    geometry "$WINDOW"
+    check "fixed size: Alt+right-drag leaves the window 642x508 (${W}x${H})" test "${W}x${H}" = 642x508
+
+    DIALOG=$(open_audio_settings "$WINDOW") || DIALOG=""
+    check "fixed size: the audio settings dialog opens" test -n "$DIALOG"
+    if [ -n "$DIALOG" ]; then
+        sleep 0.5
+        geometry "$DIALOG"
+        dialog_w=$W
+        dialog_h=$H
+        check "fixed size: dialog hints minimum = maximum = ${dialog_w}x${dialog_h}" size_hints_fixed "$DIALOG" "$dialog_w" "$dialog_h"
+        wm_resize_drag "$DIALOG"
+        geometry "$DIALOG"
+        check "fixed size: Alt+right-drag leaves the dialog ${dialog_w}x${dialog_h} (${W}x${H})" test "${W}x${H}" = "${dialog_w}x${dialog_h}"
+    fi
+
+    # The title bar's close button, with the dialog still open, closes it and quits.
+    geometry "$WINDOW"
+    xdotool mousemove $((X + W - 14)) $((Y + 13)) click 1
+    wait_for_exit
+    check "close button with the dialog open: quits (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "close button with the dialog open: settings hold $QUIT_KEYS" settings_hold_quit_keys
+    check "close button with the dialog open: no sanitizer report" no_sanitizer_report
+}
+
+# Press and hold on "Options", release without moving: the menu stays open, nothing is chosen.
+scenario_options_press_hold() {
+    start_with_position ""
+    WINDOW=$(find_window Tavrosen) || WINDOW=""
+    check "press-hold on Options: window appears" test -n "$WINDOW"
+    [ -n "$WINDOW" ] || { stop_pid "$APP_PID"; return; }
+    sleep 1
+    geometry "$WINDOW"
+    xdotool mousemove $((X + 38)) $((Y + 14)) mousedown 1
+    sleep 0.8
+    xdotool mouseup 1
+    sleep 1
+    check "press-hold on Options: releasing chooses nothing" dialog_gone
+    xdotool key Escape
+    sleep 0.5
+    DIALOG=$(open_audio_settings "$WINDOW") || DIALOG=""
+    check "press-hold on Options: a click on the item afterwards still opens the dialog" test -n "$DIALOG"
+    kill -TERM "$APP_PID" 2> /dev/null
+    wait_for_exit
+    check "press-hold on Options: quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+}
+
+start_jack
+scenario_quit_signals
+scenario_no_display
+scenario_stdout_closed_pipe
+scenario_offscreen_position
+scenario_fixed_size
+scenario_options_press_hold
+
 for run in $(seq "$RUN"); do
     cp "$SCRATCH/run$run.out" "$ARTEFACTS/run$run.stdout" 2> /dev/null
     cp "$SCRATCH/run$run.err" "$ARTEFACTS/run$run.stderr" 2> /dev/null
