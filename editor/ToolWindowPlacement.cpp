@@ -4,7 +4,7 @@
 #include "ToolWindowPlacement.h"
 
 #include <array>
-#include <utility>
+#include <tuple>
 
 namespace
 {
@@ -22,7 +22,7 @@ namespace
 } // namespace
 
 juce::Rectangle<int> ToolWindowPlacement::beside (juce::Point<int> size, juce::Rectangle<int> owner,
-                                                  juce::Rectangle<int> screen,
+                                                  juce::Rectangle<int> keepVisible, juce::Rectangle<int> screen,
                                                   const std::vector<juce::Rectangle<int>>& occupied)
 {
     const std::array<juce::Point<int>, 4> candidates { {
@@ -33,7 +33,7 @@ juce::Rectangle<int> ToolWindowPlacement::beside (juce::Point<int> size, juce::R
     } };
 
     juce::Rectangle<int> best;
-    std::pair<juce::int64, juce::int64> bestCost { -1, -1 };
+    std::tuple<juce::int64, juce::int64, juce::int64> bestCost { -1, -1, -1 };
     for (const auto corner : candidates)
     {
         const juce::Rectangle<int> bounds (clampedStart (corner.x, size.x, screen.getX(), screen.getRight()),
@@ -43,8 +43,8 @@ juce::Rectangle<int> ToolWindowPlacement::beside (juce::Point<int> size, juce::R
         for (const auto& r : occupied)
             others += overlap (bounds, r);
 
-        const std::pair<juce::int64, juce::int64> cost { overlap (bounds, owner), others };
-        if (bestCost.first < 0 || cost < bestCost)
+        const std::tuple<juce::int64, juce::int64, juce::int64> cost { overlap (bounds, keepVisible), overlap (bounds, owner), others };
+        if (std::get<0> (bestCost) < 0 || cost < bestCost)
         {
             best = bounds;
             bestCost = cost;
@@ -66,7 +66,7 @@ void ToolWindowPlacement::apply (juce::Component& window) const
         return;
     }
 
-    window.setBounds (beside ({ width, height }, owner->getScreenBounds(), display->userArea, occupied));
+    window.setBounds (beside ({ width, height }, owner->getScreenBounds(), keepVisible, display->userArea, occupied));
     keepAboveOwner (window, *owner);
 }
 

@@ -11,6 +11,9 @@ struct ToolWindowPlacement
 {
     /** The editor's top-level window; null, or not on the desktop: the window opens centred. */
     juce::Component* owner = nullptr;
+    /** Screen bounds of the part of the owner that must stay in view above all (the buttons that
+        bring the window back); covered only where nothing else is possible. */
+    juce::Rectangle<int> keepVisible;
     /** Screen bounds of other open tool windows, kept clear of where the screen allows. */
     std::vector<juce::Rectangle<int>> occupied;
 
@@ -18,9 +21,10 @@ struct ToolWindowPlacement
     void apply (juce::Component& window) const;
 
     /** Bounds of the given size next to owner within screen: right, left, below or above it, the
-        first that covers nothing; else the one that covers the owner least, then the others least. */
+        first that covers nothing; else the one that covers keepVisible least, then the owner,
+        then the occupied rectangles. */
     [[nodiscard]] static juce::Rectangle<int> beside (juce::Point<int> size, juce::Rectangle<int> owner,
-                                                      juce::Rectangle<int> screen,
+                                                      juce::Rectangle<int> keepVisible, juce::Rectangle<int> screen,
                                                       const std::vector<juce::Rectangle<int>>& occupied);
 };
 

@@ -67,6 +67,7 @@ ToolWindowPlacement WindowManager::placementBeside (const juce::Component* other
 {
     ToolWindowPlacement placement;
     placement.owner = getTopLevelComponent();
+    placement.keepVisible = getScreenBounds();
     if (otherWindow != nullptr)
         placement.occupied.push_back (otherWindow->getScreenBounds());
     return placement;

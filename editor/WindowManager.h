@@ -34,7 +34,8 @@ public:
     void settingReassigned() override;
 
 private:
-    /** Beside the window this panel is in, clear of otherWindow where the screen allows. */
+    /** Beside the window this panel is in, clear of these buttons and of otherWindow where the
+        screen allows. */
     ToolWindowPlacement placementBeside (const juce::Component* otherWindow);
 
     VarnolithAudioProcessor& processor;

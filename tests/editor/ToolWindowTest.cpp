@@ -33,13 +33,17 @@ TEST (ToolWindowPlacement, BesideTheOwnerWhereTheScreenAllows)
         std::vector<Rect> occupied;
         Rect expected;
     };
+    // The owner's buttons, as the editor has them: 31..151 across, 439..491 down from its corner.
+    const auto buttonsOf = [] (Rect owner) { return Rect (owner.getX() + 31, owner.getY() + 439, 120, 52); };
     const Case cases[] = {
         { "room on the right", kConfigSize, { 0, 0, 644, 507 }, kScreen, {}, { 644, 0, 502, 227 } },
         { "room on the left only", kConfigSize, { 700, 100, 544, 507 }, kScreen, {}, { 198, 100, 502, 227 } },
         { "room below only", kConfigSize, { 318, 258, 644, 507 }, kScreen, {}, { 318, 765, 502, 227 } },
         { "room above only", kConfigSize, { 318, 600, 644, 407 }, kScreen, {}, { 318, 373, 502, 227 } },
-        // Nowhere fits: the screen edge nearest, covering the owner least (here: below, 248 rows of it).
-        { "no room", kAnalyzerSize, { 318, 258, 644, 507 }, kScreen, {}, { 318, 517, 642, 507 } },
+        // Nowhere fits: below would cover the least of the owner, but also its buttons; above
+        // leaves them in view and covers less of it than either side.
+        { "no room", kAnalyzerSize, { 318, 258, 644, 507 }, kScreen, {}, { 318, 0, 642, 507 } },
+        { "no room, owner near the right edge", kAnalyzerSize, { 630, 258, 644, 507 }, kScreen, {}, { 0, 258, 642, 507 } },
         { "right side taken by the other window", kConfigSize, { 0, 0, 644, 507 }, kScreen,
           { { 644, 0, 642, 507 } }, { 0, 507, 502, 227 } },
         { "larger than the screen keeps its title bar on it", { 1400, 1100 }, { 100, 100, 644, 507 }, kScreen, {},
@@ -51,8 +55,8 @@ TEST (ToolWindowPlacement, BesideTheOwnerWhereTheScreenAllows)
 
     for (const auto& c : cases)
     {
-        const auto bounds = ToolWindowPlacement::beside (c.size, c.owner, c.screen, c.occupied);
-        EXPECT_EQ (bounds, c.expected) << c.what;
+        const auto bounds = ToolWindowPlacement::beside (c.size, c.owner, buttonsOf (c.owner), c.screen, c.occupied);
+        EXPECT_EQ (bounds.toString(), c.expected.toString()) << c.what;
         EXPECT_TRUE (c.screen.contains (bounds) || bounds.getPosition() == c.screen.getPosition()) << c.what;
     }
 }
