@@ -77,15 +77,16 @@ TEST_F (ToolWindows, OpenBesideTheMainWindowAndStayAboveIt)
 
     // The editor's window is 640 x 480 at (20, 20) on a 1280 x 1024 screen: Config fits on its
     // right, the Analyzer only below it.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorBounds)->userArea;
     for (auto* window : { static_cast<juce::DocumentWindow*> (config), static_cast<juce::DocumentWindow*> (analyzer) })
     {
         SCOPED_TRACE (window->getName());
         EXPECT_FALSE (window->getScreenBounds().intersects (editorBounds)) << window->getScreenBounds().toString();
-        EXPECT_TRUE (kScreen.contains (window->getScreenBounds())) << window->getScreenBounds().toString();
+        EXPECT_TRUE (screen.contains (window->getScreenBounds())) << window->getScreenBounds().toString();
         EXPECT_EQ (nativeOwnerOf (*window), editor->getWindowHandle());
     }
-    EXPECT_EQ (config->getScreenBounds().getPosition(), juce::Point<int> (660, 20));
-    EXPECT_EQ (analyzer->getScreenBounds().getPosition(), juce::Point<int> (20, 500));
+    EXPECT_EQ (config->getScreenBounds().getPosition(), editorBounds.getTopRight());
+    EXPECT_EQ (analyzer->getScreenBounds().getPosition(), editorBounds.getBottomLeft());
     EXPECT_FALSE (config->getScreenBounds().intersects (analyzer->getScreenBounds()));
 
     // Re-opened after an engine rebuild: where they were, and still tied to the main window.
