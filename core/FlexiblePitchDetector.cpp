@@ -8,7 +8,7 @@
 namespace
 {
     constexpr int kMaxOrder = 14;
-    constexpr int kMinSearches = 16;
+    constexpr int kMaxDipSearches = 16;
     constexpr float kLagDipLevel = 0.15f;
     constexpr float kPeakFloor = 0.05f;
     constexpr float kStageBMinimumHz = 100.0f;
@@ -284,11 +284,11 @@ float FlexiblePitchDetector::findPeriod (const float* lag) const noexcept
     // lag peak above the first of them.
     const int half = lagLength / 2;
     int bound = std::min (peakEnd, half);
-    for (int search = 0; search < kMinSearches && bound > 0; ++search)
+    for (int search = 0; search < kMaxDipSearches && bound > 0; ++search)
     {
         int index = 0;
         const float dip = vesk::sig::minIndex (lag, bound, index);
-        if (dip >= kLagDipLevel || search == kMinSearches - 1)
+        if (dip >= kLagDipLevel || search == kMaxDipSearches - 1)
             break;
         bound = index;
     }

@@ -116,8 +116,17 @@ void Analyzer::paint (juce::Graphics& g)
         return;
 
     g.setOpacity (1.0f);
-    drawer->drawSpectrogram (style, static_cast<float> (sampleRate), dbRange, logHzRange, spectrum,
-                             static_cast<std::size_t> (fftSize / 2), colourFunction, getLocalBounds().toFloat(), g, image);
+    const auto bounds = getLocalBounds().toFloat();
+    {
+        // The spectrum keeps out of the ruler's labels, so they stay readable over a loud input.
+        const juce::Graphics::ScopedSaveState state (g);
+        for (const auto& label : drawer->rulerLabels (style, frequencyTicks (hzRange), decibelTicks (dbRange), logHzRange,
+                                                      dbRange, bounds, g.getCurrentFont()))
+            g.excludeClipRegion (label.box);
+
+        drawer->drawSpectrogram (style, static_cast<float> (sampleRate), dbRange, logHzRange, spectrum,
+                                 static_cast<std::size_t> (fftSize / 2), colourFunction, bounds, g, image);
+    }
     drawRuler (g);
 }
 

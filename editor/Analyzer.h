@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vesk/FixedArray.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -106,13 +108,29 @@ template <typename T>
 class AnalyzerDrawer
 {
 public:
+    /** A ruler label and the box it is drawn in, tight around its text. */
+    struct Label
+    {
+        juce::String text;
+        juce::Rectangle<int> box;
+    };
+
     virtual ~AnalyzerDrawer() = default;
 
     /** Frequency lines at hzTicks (Hz) and level lines at dbTicks (dB above dbRange's start),
-        over bounds, which are the analyzer's local bounds. */
+        over bounds, which are the analyzer's local bounds; their labels as rulerLabels places them. */
     virtual void drawRuler (Analyzer::Style style, const std::vector<T>& hzTicks, const std::vector<T>& dbTicks,
                             const juce::Range<T>& logHzRange, const juce::Range<T>& dbRange,
                             const juce::Rectangle<T>& bounds, juce::Graphics& g);
+
+    /** Where the labels of drawRuler go, each whole inside bounds, none over another, in font;
+        the analyzer keeps its spectrum out of these boxes. Frequency labels sit along the bottom
+        right of their lines (left of a line too near the right edge), level labels at the right
+        edge just above their lines. */
+    virtual std::vector<Label> rulerLabels (Analyzer::Style style, const std::vector<T>& hzTicks,
+                                            const std::vector<T>& dbTicks, const juce::Range<T>& logHzRange,
+                                            const juce::Range<T>& dbRange, const juce::Rectangle<T>& bounds,
+                                            const juce::Font& font);
 
     /** The spectrum of bins values in dB over bounds; points that are not finite are left out. */
     virtual void drawSpectrogram (Analyzer::Style style, T sampleRate, const juce::Range<T>& dbRange,
@@ -122,6 +140,61 @@ public:
 
     /** Horizontal position 0..1 of bin j of bins over logHzRange (NaN for an unusable rate). */
     [[nodiscard]] static T binPosition (std::size_t j, std::size_t bins, T sampleRate, const juce::Range<T>& logHzRange) noexcept;
+
+    /** The spectrum as a line over area: bin j at binPosition across, heightOf (its level in dB)
+        down, 0 the top and 1 the bottom. Points that are not finite are left out; the line ends at
+        the first point on the right edge. Empty when no point is finite. */
+    template <typename HeightOf>
+    [[nodiscard]] static juce::Path linePath (const vesk::container::fixed_array<T>& spectrum, std::size_t bins,
+                                              T sampleRate, const juce::Range<T>& logHzRange,
+                                              const juce::Rectangle<T>& area, HeightOf heightOf);
+
+    /** Horizontal position of a frequency line, 0..1 across logHzRange (not clamped). */
+    [[nodiscard]] static T frequencyPosition (T hz, const juce::Range<T>& logHzRange) noexcept
+    {
+        return (std::log10 (hz) - logHzRange.getStart()) / (logHzRange.getEnd() - logHzRange.getStart());
+    }
+
+    /** Draws each label's text in its box. */
+    static void drawLabels (const std::vector<Label>& labels, juce::Graphics& g)
+    {
+        for (const auto& label : labels)
+            g.drawText (label.text, label.box, juce::Justification::centredLeft, false);
+    }
+
+    /** Box of a frequency label for the line at x (from bounds' left) with its top at y: 4 pixels
+        right of the line, or left of it where the text would leave bounds. */
+    [[nodiscard]] static juce::Rectangle<int> frequencyLabelBox (const juce::String& text, T x, int y,
+                                                                 const juce::Rectangle<T>& bounds, const juce::Font& font);
 };
+
+template <typename T>
+template <typename HeightOf>
+juce::Path AnalyzerDrawer<T>::linePath (const vesk::container::fixed_array<T>& spectrum, std::size_t bins, T sampleRate,
+                                        const juce::Range<T>& logHzRange, const juce::Rectangle<T>& area, HeightOf heightOf)
+{
+    juce::Path path;
+    bool started = false;
+    T lastX = T (0);
+    bins = std::min (bins, spectrum.size);
+
+    for (std::size_t j = 0; j < bins && lastX < T (1); ++j)
+    {
+        const T x = binPosition (j, bins, sampleRate, logHzRange);
+        const T y = heightOf (spectrum[j]);
+        if (! std::isfinite (x) || ! std::isfinite (y))
+            continue;
+
+        const juce::Point<float> p (static_cast<float> (area.getX() + x * area.getWidth()),
+                                    static_cast<float> (area.getY() + y * area.getHeight()));
+        if (started)
+            path.lineTo (p);
+        else
+            path.startNewSubPath (p);
+        started = true;
+        lastX = x;
+    }
+    return path;
+}
 
 extern template class AnalyzerDrawer<float>;

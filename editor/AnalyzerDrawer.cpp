@@ -2,6 +2,18 @@
 
 #include <cmath>
 
+namespace
+{
+    constexpr int kLabelHeight = 20;
+    // Between a label and its line, and between a level label and the right edge.
+    constexpr int kLabelGap = 4;
+
+    int textWidth (const juce::String& text, const juce::Font& font)
+    {
+        return static_cast<int> (std::ceil (font.getStringWidthFloat (text)));
+    }
+} // namespace
+
 template <typename T>
 T AnalyzerDrawer<T>::binPosition (std::size_t j, std::size_t bins, T sampleRate, const juce::Range<T>& logHzRange) noexcept
 {
@@ -18,6 +30,17 @@ T AnalyzerDrawer<T>::binPosition (std::size_t j, std::size_t bins, T sampleRate,
 }
 
 template <typename T>
+juce::Rectangle<int> AnalyzerDrawer<T>::frequencyLabelBox (const juce::String& text, T x, int y,
+                                                           const juce::Rectangle<T>& bounds, const juce::Font& font)
+{
+    const int width = textWidth (text, font);
+    const int line = static_cast<int> (bounds.getX() + x);
+    const int right = static_cast<int> (bounds.getRight());
+    const int left = line + kLabelGap + width <= right ? line + kLabelGap : line - kLabelGap - width;
+    return { juce::jmax (static_cast<int> (bounds.getX()), left), y, width, kLabelHeight };
+}
+
+template <typename T>
 void AnalyzerDrawer<T>::drawSpectrogram (Analyzer::Style style, T sampleRate, const juce::Range<T>& dbRange,
                                          const juce::Range<T>& logHzRange, const vesk::container::fixed_array<T>& spectrum,
                                          std::size_t bins, const std::function<juce::Colour (T)>& colourFunction,
@@ -26,36 +49,59 @@ void AnalyzerDrawer<T>::drawSpectrogram (Analyzer::Style style, T sampleRate, co
     if (style != Analyzer::line || bins == 0)
         return;
 
-    bins = std::min (bins, spectrum.size);
     const T bottom = dbRange.getStart();
     const T span = dbRange.getEnd() - bottom;
-
-    juce::Path path;
-    bool started = false;
-    T lastX = T (0);
-
-    for (std::size_t j = 0; j < bins && lastX < T (1); ++j)
-    {
-        const T x = binPosition (j, bins, sampleRate, logHzRange);
-        const T y = T (1) - (spectrum[j] - bottom) / span;
-        if (! std::isfinite (x) || ! std::isfinite (y))
-            continue;
-
-        const juce::Point<float> p (static_cast<float> (bounds.getX() + x * bounds.getWidth()),
-                                    static_cast<float> (bounds.getY() + y * bounds.getHeight()));
-        if (started)
-            path.lineTo (p);
-        else
-            path.startNewSubPath (p);
-        started = true;
-        lastX = x;
-    }
-
-    if (! started)
+    const auto path = linePath (spectrum, bins, sampleRate, logHzRange, bounds,
+                                [bottom, span] (T level) { return T (1) - (level - bottom) / span; });
+    if (path.isEmpty())
         return;
 
     g.setColour (colourFunction ? colourFunction (T (1)) : juce::Colours::white);
     g.strokePath (path, juce::PathStrokeType (2.0f));
+}
+
+template <typename T>
+std::vector<typename AnalyzerDrawer<T>::Label>
+AnalyzerDrawer<T>::rulerLabels (Analyzer::Style style, const std::vector<T>& hzTicks, const std::vector<T>& dbTicks,
+                                const juce::Range<T>& logHzRange, const juce::Range<T>& dbRange,
+                                const juce::Rectangle<T>& bounds, const juce::Font& font)
+{
+    std::vector<Label> labels;
+    if (style != Analyzer::line)
+        return labels;
+
+    const T h = bounds.getHeight();
+    const T bottom = dbRange.getStart();
+    const T span = dbRange.getEnd() - bottom;
+    for (const T t : dbTicks)
+    {
+        const T y = (T (1) - t / span) * h;
+        if (! std::isfinite (y))
+            continue;
+
+        const auto text = juce::String ((int) (t + bottom)) + "dB";
+        const int width = textWidth (text, font);
+        const int top = juce::jmax (static_cast<int> (bounds.getY()), (int) (bounds.getY() + y) - kLabelHeight);
+        labels.push_back ({ text, { (int) bounds.getRight() - kLabelGap - width, top, width, kLabelHeight } });
+    }
+    const auto levelLabels = labels.size();
+
+    for (const T t : hzTicks)
+    {
+        const T x = frequencyPosition (t, logHzRange) * bounds.getWidth();
+        if (! std::isfinite (x))
+            continue;
+
+        const auto text = Analyzer::frequencyLabel (t);
+        auto box = frequencyLabelBox (text, x, (int) bounds.getBottom() - kLabelHeight, bounds, font);
+
+        // Where a level label already sits (the bottom right corner), move up along the line.
+        for (std::size_t i = 0; i < levelLabels; ++i)
+            if (box.intersects (labels[i].box))
+                box.setY (labels[i].box.getY() - kLabelHeight);
+        labels.push_back ({ text, box });
+    }
+    return labels;
 }
 
 template <typename T>
@@ -70,36 +116,20 @@ void AnalyzerDrawer<T>::drawRuler (Analyzer::Style style, const std::vector<T>& 
     const T h = bounds.getHeight();
     const T left = bounds.getX();
     const T top = bounds.getY();
-    const T low = logHzRange.getStart();
-    const T logSpan = logHzRange.getEnd() - low;
 
     g.setColour (juce::Colour::fromFloatRGBA (1.0f, 1.0f, 1.0f, 0.5f));
 
     for (const T t : hzTicks)
-    {
-        const T x = (std::log10 (t) - low) / logSpan * w;
-        if (! std::isfinite (x))
-            continue;
-
-        g.drawLine (left + x, top, left + x, top + h - 1, 2.0f);
-        g.drawText (Analyzer::frequencyLabel (t),
-                    juce::Rectangle<int> ((int) (left + x) + 4, (int) (top + h) - 20, 100, 20),
-                    juce::Justification::centredLeft, true);
-    }
+        if (const T x = frequencyPosition (t, logHzRange) * w; std::isfinite (x))
+            g.drawLine (left + x, top, left + x, top + h - 1, 2.0f);
 
     const T bottom = dbRange.getStart();
     const T span = dbRange.getEnd() - bottom;
     for (const T t : dbTicks)
-    {
-        const T y = (T (1) - t / span) * h;
-        if (! std::isfinite (y))
-            continue;
+        if (const T y = (T (1) - t / span) * h; std::isfinite (y))
+            g.drawLine (left, top + y, left + w - 1, top + y, 2.0f);
 
-        g.drawLine (left, top + y, left + w - 1, top + y, 2.0f);
-        g.drawText (juce::String ((int) (t + bottom)) + "dB",
-                    juce::Rectangle<int> ((int) (left + w) - 100, (int) (top + y) - 20, 100, 20),
-                    juce::Justification::centredRight, true);
-    }
+    drawLabels (rulerLabels (style, hzTicks, dbTicks, logHzRange, dbRange, bounds, g.getCurrentFont()), g);
 }
 
 template class AnalyzerDrawer<float>;

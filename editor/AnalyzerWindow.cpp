@@ -61,7 +61,8 @@ void AnalyzerWindow::ContentComponent::paint (juce::Graphics& g)
     analyzer->feedFromHistory (processor.historyLock, processor.history.get(), processor.analysisSnapshot.get());
 }
 
-AnalyzerWindow::AnalyzerWindow (VarnolithAudioProcessor& p, std::function<void()> closeCallback)
+AnalyzerWindow::AnalyzerWindow (VarnolithAudioProcessor& p, std::function<void()> closeCallback,
+                                const ToolWindowPlacement& placement)
     : juce::DocumentWindow ("Analyzer",
                             juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::closeButton, true),
@@ -69,11 +70,13 @@ AnalyzerWindow::AnalyzerWindow (VarnolithAudioProcessor& p, std::function<void()
       content (std::make_unique<ContentComponent> (p)),
       onClose (std::move (closeCallback))
 {
-    centreWithSize (kWidth, kHeight);
-    setVisible (true);
     content->setSize (kWidth, kHeight);
     setContentNonOwned (content.get(), true);
     setResizable (false, false);
+
+    // Placed at its full size before it is shown, so it never appears anywhere else first.
+    placement.apply (*this);
+    setVisible (true);
 }
 
 AnalyzerWindow::~AnalyzerWindow()

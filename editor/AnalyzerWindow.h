@@ -2,6 +2,7 @@
 
 #include "Analyzer.h"
 #include "PluginProcessor.h"
+#include "ToolWindowPlacement.h"
 
 #include <functional>
 #include <memory>
@@ -32,8 +33,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContentComponent)
     };
 
-    /** Shows itself centred; onClose runs when its close button is pressed. */
-    AnalyzerWindow (VarnolithAudioProcessor& processor, std::function<void()> onClose);
+    /** Shows itself where placement says; onClose runs when its close button is pressed. */
+    AnalyzerWindow (VarnolithAudioProcessor& processor, std::function<void()> onClose,
+                    const ToolWindowPlacement& placement = {});
     ~AnalyzerWindow() override;
 
     void closeButtonPressed() override;

@@ -11,7 +11,8 @@ namespace
 } // namespace
 
 //==============================================================================
-ConfigWindow::ConfigWindow (VarnolithAudioProcessor& processor, std::function<void()> closeCallback)
+ConfigWindow::ConfigWindow (VarnolithAudioProcessor& processor, std::function<void()> closeCallback,
+                            const ToolWindowPlacement& placement)
     : juce::DocumentWindow ("Config",
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::closeButton,
@@ -19,12 +20,13 @@ ConfigWindow::ConfigWindow (VarnolithAudioProcessor& processor, std::function<vo
       content (std::make_unique<ContentComponent> (processor)),
       onClose (std::move (closeCallback))
 {
-    centreWithSize (kContentWidth, kContentHeight);
-    setVisible (true);
-
-    content->setBounds (getBounds());
+    content->setSize (kContentWidth, kContentHeight);
     // The window only borrows the content: `content` deletes it.
     setContentNonOwned (content.get(), true);
+
+    // Placed at its full size before it is shown, so it never appears anywhere else first.
+    placement.apply (*this);
+    setVisible (true);
 }
 
 ConfigWindow::~ConfigWindow()

@@ -2,6 +2,7 @@
 
 #include "ParameterSliderLookAndFeel.h"
 #include "PluginProcessor.h"
+#include "ToolWindowPlacement.h"
 
 #include <functional>
 #include <memory>
@@ -11,8 +12,9 @@
 class ConfigWindow : public juce::DocumentWindow
 {
 public:
-    /** Puts the window on the desktop, centred, with a 500 x 200 content area. */
-    ConfigWindow (VarnolithAudioProcessor& processor, std::function<void()> onClose);
+    /** Puts the window on the desktop with a 500 x 200 content area, where placement says. */
+    ConfigWindow (VarnolithAudioProcessor& processor, std::function<void()> onClose,
+                  const ToolWindowPlacement& placement = {});
     ~ConfigWindow() override;
 
     /** Runs onClose, which may delete this window. */

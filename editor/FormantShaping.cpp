@@ -8,6 +8,9 @@ namespace
 {
     constexpr int kEditorHeight = 244;
     constexpr int kAreaTop = 8;
+    // Half the size of a point mark: the curve keeps this far inside the shaded area, so marks on
+    // its top and bottom edges are drawn whole and can be pressed anywhere.
+    constexpr int kMarkRadius = 6;
 
     /** Draws the curve in the look-and-feel's slider colours: translucent marks, a translucent
         control polygon, and a thick line that runs flat to both edges and fades out after the last point. */
@@ -22,13 +25,15 @@ namespace
         void drawPoint (juce::Graphics& g, const juce::Point<float>& position, bool highlighted) override
         {
             g.setColour (markColour (highlighted));
-            g.fillEllipse (position.x - 6.0f, position.y - 6.0f, 12.0f, 12.0f);
+            constexpr auto r = static_cast<float> (kMarkRadius);
+            g.fillEllipse (position.x - r, position.y - r, 2.0f * r, 2.0f * r);
         }
 
         void drawRelayPoint (juce::Graphics& g, const juce::Point<float>& position, bool highlighted) override
         {
             g.setColour (markColour (highlighted));
-            g.drawRect (position.x - 6.0f, position.y - 6.0f, 12.0f, 12.0f, 2.0f);
+            constexpr auto r = static_cast<float> (kMarkRadius);
+            g.drawRect (position.x - r, position.y - r, 2.0f * r, 2.0f * r, 2.0f);
         }
 
         void drawLine (juce::Graphics& g, const std::vector<juce::Point<float>>& points,
@@ -162,7 +167,7 @@ void FormantShaping::resized()
     waveEditor->setBounds (0, getHeight() - kEditorHeight, w, kEditorHeight);
     const float c = static_cast<float> (w) * 0.3f * 0.5f;
     const int areaWidth = std::max ((int) (static_cast<float> (w) - c) - (int) c, 0);
-    waveEditor->setEditArea ({ (int) c, kAreaTop, areaWidth, kEditorHeight - kAreaTop });
+    waveEditor->setEditArea ({ (int) c, kAreaTop + kMarkRadius, areaWidth, kEditorHeight - kAreaTop - 2 * kMarkRadius });
 }
 
 void FormantShaping::paint (juce::Graphics& g)
@@ -172,7 +177,7 @@ void FormantShaping::paint (juce::Graphics& g)
 
     const auto area = waveEditor->getEditArea();
     g.setColour (getLookAndFeel().findColour (juce::Slider::rotarySliderOutlineColourId).withAlpha (0.5f));
-    g.fillRect (area.getX(), waveEditor->getY() + kAreaTop, area.getWidth(), area.getHeight());
+    g.fillRect (area.getX(), waveEditor->getY() + kAreaTop, area.getWidth(), kEditorHeight - kAreaTop);
 }
 
 void FormantShaping::pointChanged()

@@ -12,6 +12,8 @@ namespace
     constexpr float kWidening = 0.213f;
     // Exact zeros (and NaN) in the spectrum would otherwise stretch the auto-scale to infinity.
     constexpr float kFloorDb = -200.0f;
+    // The row of frequency labels along the top.
+    constexpr float kLabelHeight = 20.0f;
 
     float floored (float db) noexcept { return db > kFloorDb ? db : kFloorDb; }
 
@@ -49,26 +51,11 @@ namespace
                 }
             }
 
-            juce::Path path;
-            bool started = false;
-            float lastX = 0.0f;
-            for (std::size_t j = 0; j < bins && lastX < 1.0f; ++j)
-            {
-                const float x = binPosition (j, bins, sampleRate, logHzRange);
-                const float y = low != high ? 1.0f - (floored (spectrum[j]) - low) / (high - low) : 1.0f;
-                if (! std::isfinite (x) || ! std::isfinite (y))
-                    continue;
-
-                const juce::Point<float> p (bounds.getX() + x * bounds.getWidth(), bounds.getY() + y * bounds.getHeight());
-                if (started)
-                    path.lineTo (p);
-                else
-                    path.startNewSubPath (p);
-                started = true;
-                lastX = x;
-            }
-
-            if (! started)
+            // The loudest bin reaches up to the labels, never into them.
+            const auto path = linePath (spectrum, bins, sampleRate, logHzRange, bounds.withTrimmedTop (kLabelHeight + 1.0f),
+                                        [low, high] (float level)
+                                        { return low != high ? 1.0f - (floored (level) - low) / (high - low) : 1.0f; });
+            if (path.isEmpty())
                 return;
 
             const auto background = colourFunction ? colourFunction (1.0f) : juce::Colours::black;
@@ -79,8 +66,8 @@ namespace
             g.strokePath (path, juce::PathStrokeType (2.0f));
         }
 
-        void drawRuler (Analyzer::Style style, const std::vector<float>& hzTicks, const std::vector<float>&,
-                        const juce::Range<float>& logHzRange, const juce::Range<float>&,
+        void drawRuler (Analyzer::Style style, const std::vector<float>& hzTicks, const std::vector<float>& dbTicks,
+                        const juce::Range<float>& logHzRange, const juce::Range<float>& dbRange,
                         const juce::Rectangle<float>& bounds, juce::Graphics& g) override
         {
             if (style != Analyzer::line)
@@ -90,21 +77,32 @@ namespace
             const float h = bounds.getHeight();
             const float left = bounds.getX();
             const float top = bounds.getY();
-            const float low = logHzRange.getStart();
-            const float span = logHzRange.getEnd() - low;
 
             g.setGradientFill (juce::ColourGradient (Editor::kSubLineColour, 0.0f, top + h - 20.0f,
                                                      Editor::kSubLineColour.withAlpha (0.0f), 0.0f, top + h, false));
             for (const float t : hzTicks)
-            {
-                const float x = (std::log10 (t) - low) / span * w;
-                if (! std::isfinite (x))
-                    continue;
+                if (const float x = frequencyPosition (t, logHzRange) * w; std::isfinite (x))
+                    g.drawLine (left + x, top, left + x, top + h - 1.0f, 2.0f);
 
-                g.drawLine (left + x, top, left + x, top + h - 1.0f, 2.0f);
-                g.drawText (Analyzer::frequencyLabel (t), juce::Rectangle<int> ((int) (left + x) + 4, (int) top, 100, 20),
-                            juce::Justification::centredLeft, true);
-            }
+            drawLabels (rulerLabels (style, hzTicks, dbTicks, logHzRange, dbRange, bounds, g.getCurrentFont()), g);
+        }
+
+        /** Frequency labels only, along the top, right of their lines (left near the right edge). */
+        std::vector<Label> rulerLabels (Analyzer::Style style, const std::vector<float>& hzTicks, const std::vector<float>&,
+                                        const juce::Range<float>& logHzRange, const juce::Range<float>&,
+                                        const juce::Rectangle<float>& bounds, const juce::Font& font) override
+        {
+            std::vector<Label> labels;
+            if (style != Analyzer::line)
+                return labels;
+
+            for (const float t : hzTicks)
+                if (const float x = frequencyPosition (t, logHzRange) * bounds.getWidth(); std::isfinite (x))
+                {
+                    const auto text = Analyzer::frequencyLabel (t);
+                    labels.push_back ({ text, frequencyLabelBox (text, x, (int) bounds.getY(), bounds, font) });
+                }
+            return labels;
         }
 
         /** Fraction of the width over which the line blends into the background, half at each end. */

@@ -33,17 +33,50 @@ void WindowManager::resized()
     configButton.setBounds (0, getHeight() - buttonHeight, getWidth(), buttonHeight);
 }
 
+namespace
+{
+    // The window may be lost behind other programs' windows or minimised: the user's click on its
+    // button is the way back to it.
+    void bringToFront (juce::DocumentWindow& window)
+    {
+        if (window.isMinimised())
+            window.setMinimised (false);
+        window.toFront (true);
+    }
+} // namespace
+
 void WindowManager::buttonClicked (juce::Button* button)
 {
-    if (button == &analyzerButton && analyzerWindow == nullptr)
-        setAnalyzerWindow();
-    else if (button == &configButton && configWindow == nullptr)
-        setConfigWindow();
+    if (button == &analyzerButton)
+    {
+        if (analyzerWindow == nullptr)
+            setAnalyzerWindow();
+        else
+            bringToFront (*analyzerWindow);
+    }
+    else if (button == &configButton)
+    {
+        if (configWindow == nullptr)
+            setConfigWindow();
+        else
+            bringToFront (*configWindow);
+    }
+}
+
+ToolWindowPlacement WindowManager::placementBeside (const juce::Component* otherWindow)
+{
+    ToolWindowPlacement placement;
+    placement.owner = getTopLevelComponent();
+    placement.keepVisible = getScreenBounds();
+    if (otherWindow != nullptr)
+        placement.occupied.push_back (otherWindow->getScreenBounds());
+    return placement;
 }
 
 void WindowManager::setAnalyzerWindow()
 {
-    analyzerWindow = std::make_unique<AnalyzerWindow> (processor, [this] { analyzerWindow.reset(); });
+    analyzerWindow = std::make_unique<AnalyzerWindow> (processor, [this] { analyzerWindow.reset(); },
+                                                       placementBeside (configWindow.get()));
 }
 
 void WindowManager::setConfigWindow()
@@ -55,7 +88,7 @@ void WindowManager::setConfigWindow()
         owner.reassignParameter();
     };
 
-    configWindow = std::make_unique<ConfigWindow> (processor, std::move (onClose));
+    configWindow = std::make_unique<ConfigWindow> (processor, std::move (onClose), placementBeside (analyzerWindow.get()));
 }
 
 void WindowManager::settingReassign()

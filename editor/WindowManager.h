@@ -6,9 +6,9 @@
 
 #include <memory>
 
-/** The "Analyzer" and "Config" buttons and the one window each of them opens. Owns the windows,
-    closes them around every engine rebuild and re-opens them at the same bounds afterwards.
-    Message thread. */
+/** The "Analyzer" and "Config" buttons and the one window each of them opens, beside the editor's
+    window and kept above it. Owns the windows, closes them around every engine rebuild and
+    re-opens them at the same bounds afterwards. Message thread. */
 class WindowManager : public juce::Component,
                       public VarnolithAudioProcessor::ProcessorListener,
                       public juce::Button::Listener
@@ -20,6 +20,7 @@ public:
     ~WindowManager() override;
 
     void resized() override;
+    /** Opens the button's window, or brings the open one to the front. */
     void buttonClicked (juce::Button*) override;
 
     /** Opens a new Analyzer window with its close callback, replacing any held one. */
@@ -33,6 +34,10 @@ public:
     void settingReassigned() override;
 
 private:
+    /** Beside the window this panel is in, clear of these buttons and of otherWindow where the
+        screen allows. */
+    ToolWindowPlacement placementBeside (const juce::Component* otherWindow);
+
     VarnolithAudioProcessor& processor;
     const int buttonHeight;
     bool analyzerWasOpen = false;

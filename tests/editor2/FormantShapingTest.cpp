@@ -38,7 +38,7 @@ TEST (FormantShaping, LaysOutTheEditorAndItsEditArea)
     auto* editor = panel.shaping.getWaveEditor();
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 23, 439, 244));
-    EXPECT_EQ (editor->getEditArea(), juce::Rectangle<int> (65, 8, 308, 236));
+    EXPECT_EQ (editor->getEditArea(), juce::Rectangle<int> (65, 14, 308, 224)); // 6 pixels inside the shaded area, for the marks
     EXPECT_EQ (processor.listeners.back(), static_cast<VarnolithAudioProcessor::ProcessorListener*> (&panel.shaping));
 
     // The shaded area lies behind the edit area; the flat curve runs to both edges of the panel.
@@ -102,7 +102,7 @@ TEST (FormantShaping, RebuildGivesANewEditorOnTheNewCurveWithTheSamePoints)
     auto& curve = processor.engine->shaper;
     EXPECT_EQ (pointsOf (curve), drawn);
     EXPECT_EQ (editor->getScreenPoints().size(), 3u);
-    EXPECT_EQ (editor->getEditArea(), juce::Rectangle<int> (65, 8, 308, 236));
+    EXPECT_EQ (editor->getEditArea(), juce::Rectangle<int> (65, 14, 308, 224)); // 6 pixels inside the shaded area, for the marks
     ASSERT_TRUE (waitForSampler (curve));
 
     // The new editor edits the new engine's curve: a grab there makes that curve live.

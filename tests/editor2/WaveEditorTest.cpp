@@ -243,12 +243,17 @@ TEST (WaveEditor, HitRadiusDecidesBetweenGrabAndAdd)
     EXPECT_NEAR (pointsOf (f.shaper)[2].second, 0.6f, 1.0e-3f);
 }
 
-TEST (WaveEditor, PressesOutsideTheAreaDoNothing)
+TEST (WaveEditor, PressesOnTheEdgesGrabAndPressesOutsideAddNothing)
 {
     Fixture f;
     auto& m = f.mouse;
-    m.leftDrag (m.toScreen (1.0f, 0.5f), { m.toScreen (1.0f, 0.2f) }); // the right edge is outside
+    // The right edge belongs to the area: its end point lies there.
+    m.leftDrag (m.toScreen (1.0f, 0.5f), { m.toScreen (1.0f, 0.2f) });
+    expectPoints (f.shaper, { { 0.0f, 0.5f }, { 1.0f, 0.2f } });
+    // Just outside the area a press still takes the mark it hits...
+    m.leftDrag (m.toScreen (1.0f, 0.2f) + juce::Point<float> (4.0f, 0.0f), { m.toScreen (1.0f, 0.5f) + juce::Point<float> (4.0f, 0.0f) });
     expectPoints (f.shaper, { { 0.0f, 0.5f }, { 1.0f, 0.5f } });
+    // ...but adds nothing where it hits nothing.
     m.enter ({ 10.0f, 10.0f });
     m.press ({ 10.0f, 10.0f }, Mouse::left());
     EXPECT_FALSE (f.editor.isGrabbing());

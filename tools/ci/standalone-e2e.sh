@@ -562,6 +562,99 @@ scenario_stdout_closed_pipe
 scenario_offscreen_position
 scenario_fixed_size
 scenario_options_press_hold
+stop_jack
+
+# --- the editor's own windows: beside the main window, above it, back on their buttons ------
+# Clicks at a point of the 640x480 editor inside a JUCE-framed window.
+click_editor() {
+    geometry "$1"
+    local border=$(((W - 640) / 2))
+    xdotool mousemove $((X + border + $2)) $((Y + H - 480 - border + $3)) click 1
+}
+
+# Index of a window in the window manager's stacking order, bottom first.
+stacking_index() {
+    xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' \
+        | awk -v id="$(printf '0x%x' "$1")" 'tolower($0) == id { print NR; exit }'
+}
+
+above() {
+    local a b
+    a=$(stacking_index "$1")
+    b=$(stacking_index "$2")
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+
+transient_for() {
+    xprop -id "$1" WM_TRANSIENT_FOR 2> /dev/null | grep -qi "$(printf '0x%x' "$2")"
+}
+
+apart() {
+    geometry "$1"
+    local ax=$X ay=$Y aw=$W ah=$H
+    geometry "$2"
+    [ $((ax + aw)) -le "$X" ] || [ $((X + W)) -le "$ax" ] || [ $((ay + ah)) -le "$Y" ] || [ $((Y + H)) -le "$ay" ]
+}
+
+window_count() {
+    xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | wc -l
+}
+
+scenario_tool_windows() {
+    local main config analyzer
+    start_jack
+    start_app
+    main=$(find_window Tavrosen) || main=""
+    check "run $RUN (editor windows): main window appears" test -n "$main"
+    [ -n "$main" ] || { kill -INT "$APP_PID" 2> /dev/null; wait_for_exit; return; }
+    sleep 1.5
+
+    # The "Config" button (editor 30,444 120x20) and the "Analyzer" button (30,412 120x20).
+    click_editor "$main" 90 454
+    config=$(find_window Config) || config=""
+    check "run $RUN (editor windows): \"Config\" opens its window" test -n "$config"
+    click_editor "$main" 90 422
+    analyzer=$(find_window Analyzer) || analyzer=""
+    check "run $RUN (editor windows): \"Analyzer\" opens its window" test -n "$analyzer"
+    if [ -n "$config" ] && [ -n "$analyzer" ]; then
+        sleep 0.5
+        check "run $RUN (editor windows): the Config window does not cover the main window" apart "$config" "$main"
+        check "run $RUN (editor windows): both are transient for the main window" \
+            eval 'transient_for "$config" "$main" && transient_for "$analyzer" "$main"'
+
+        # A click in the main window (on the version label, which takes no clicks) raises it...
+        click_editor "$main" 100 470
+        sleep 0.7
+        check "run $RUN (editor windows): after a click on the main window both stay above it" \
+            eval 'above "$config" "$main" && above "$analyzer" "$main"'
+
+        # ...and a second click on a window's button brings that window to the front, focused,
+        # without opening a second one.
+        check "run $RUN (editor windows): the main window is the active one" \
+            test "$(xdotool getactivewindow 2> /dev/null)" = "$main"
+        click_editor "$main" 90 454
+        sleep 1
+        check "run $RUN (editor windows): \"Config\" again makes its window the active one" \
+            test "$(xdotool getactivewindow 2> /dev/null)" = "$config"
+        check "run $RUN (editor windows): still one Config window ($(window_count Config)), above the main window" \
+            eval '[ "$(window_count Config)" = 1 ] && above "$config" "$main"'
+        import -window root "$ARTEFACTS/editor-windows.png"
+
+        # Its own close button (the title bar's right end) closes it.
+        geometry "$config"
+        xdotool mousemove $((X + W - 16)) $((Y + 14)) click 1
+        sleep 1
+        check "run $RUN (editor windows): the Config window's close button closes it" test "$(window_count Config)" = 0
+        check "run $RUN (editor windows): the Analyzer window stays open" test "$(window_count Analyzer)" = 1
+    fi
+
+    kill -INT "$APP_PID" 2> /dev/null
+    wait_for_exit
+    check "run $RUN (editor windows): quits cleanly on SIGINT (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "run $RUN (editor windows): no sanitizer report" no_sanitizer_report
+    stop_jack
+}
+scenario_tool_windows
 
 for run in $(seq "$RUN"); do
     cp "$SCRATCH/run$run.out" "$ARTEFACTS/run$run.stdout" 2> /dev/null

@@ -46,11 +46,8 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (! impl.inside)
-            return;
-
         const auto p = positionOf (e);
-        impl.down = impl.cur = impl.last = p;
+        impl.inside = inArea (p);
         const auto u = unitPosition (p);
         const bool left = e.mods.isLeftButtonDown();
         const bool right = ! left && e.mods.isRightButtonDown();
@@ -60,22 +57,29 @@ public:
             std::unique_lock<std::mutex> lock (impl.pointsMutex);
             auto& points = impl.points;
 
+            // The marks of points on the area's edges reach beyond it; there a press acts only
+            // on what it hits and adds nothing.
+            if (right || (left && ! e.mods.isAltDown()))
+                hit = SearchPoint<T> (points, u, area(), impl.hitRadius, false);
+
+            if (! impl.inside && ! hit.target.isSet())
+                return;
+
+            impl.down = impl.cur = impl.last = p;
+
             if (left)
             {
-                if (! e.mods.isAltDown())
-                    hit = SearchPoint<T> (points, u, area(), impl.hitRadius, false);
-
                 if (hit.target.isSet())
                     grab (hit.target, hit.minX, hit.minY, hit.maxX, hit.maxY);
                 else
                     addAndGrab (u);
 
                 impl.grabbed.highlighted() = 1;
+                impl.inside = true; // the cross-hair follows the drag from wherever it started
             }
             else if (right)
             {
                 setGrabbed ({});
-                hit = SearchPoint<T> (points, u, area(), impl.hitRadius, false);
                 if (! hit.target.isSet())
                     return;
 
@@ -227,10 +231,17 @@ private:
         return { (p.x - a.getX()) / a.getWidth(), (p.y - a.getY()) / a.getHeight() };
     }
 
+    // Closed on all four sides: points at x = 1 or y = 1 lie on the right or bottom edge.
+    bool inArea (juce::Point<float> p) const
+    {
+        const auto a = area().toFloat();
+        return p.x >= a.getX() && p.x <= a.getRight() && p.y >= a.getY() && p.y <= a.getBottom();
+    }
+
     void track (const juce::MouseEvent& e)
     {
         impl.cur = positionOf (e);
-        impl.inside = area().contains (impl.cur.toInt());
+        impl.inside = inArea (impl.cur);
     }
 
     // The caller holds the points mutex.
