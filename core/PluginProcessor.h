@@ -55,6 +55,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Whether setStateInformation would take these bytes; a state it ignores is not one. */
+    [[nodiscard]] bool isLoadableState (const void* data, int sizeInBytes) const;
+
     /** Rebuilds the engine, history and snapshot from the parameters. Message thread only. */
     void reassignParameter();
 
@@ -79,6 +82,8 @@ private:
     /** Runs a new engine over the input history written after `since` samples; returns the count written so far. */
     std::uint64_t primeFromHistory (FlexibleVoiceTransformer& fresh, std::uint64_t since);
     float rawParameter (const juce::String& id) const;
+    /** The parameter tree held by state bytes; invalid when they are not a state of this processor. */
+    juce::ValueTree readState (const void* data, int sizeInBytes) const;
     corla::PointsData runningCurve() const;
     /** Writes the running engine's curve into the parameter tree (no engine: nothing). */
     void storeRunningCurve();
