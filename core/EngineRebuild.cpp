@@ -14,6 +14,11 @@ namespace
 
 void VarnolithAudioProcessor::reassignParameter()
 {
+    rebuild (true);
+}
+
+void VarnolithAudioProcessor::rebuild (bool whilePlaying)
+{
     for (auto* listener : listeners)
     {
         std::lock_guard<std::mutex> lock (processorLock);
@@ -31,7 +36,7 @@ void VarnolithAudioProcessor::reassignParameter()
 
     try
     {
-        replaceEngine (EngineSettings::makeRecord (params, blockSize, getSampleRate()));
+        replaceEngine (EngineSettings::makeRecord (params, blockSize, getSampleRate()), whilePlaying);
         setLatencySamples (engine != nullptr ? engine->getLatencySamples() : 0);
     }
     catch (const std::exception&)
@@ -71,7 +76,7 @@ std::uint64_t VarnolithAudioProcessor::primeFromHistory (FlexibleVoiceTransforme
     return written;
 }
 
-void VarnolithAudioProcessor::replaceEngine (const FlexibleVoiceTransformer::InitializeData& record)
+void VarnolithAudioProcessor::replaceEngine (const FlexibleVoiceTransformer::InitializeData& record, bool whilePlaying)
 {
     // The drawn curve survives the rebuild through the parameter tree.
     storeRunningCurve();
@@ -98,10 +103,11 @@ void VarnolithAudioProcessor::replaceEngine (const FlexibleVoiceTransformer::Ini
         freshHistory = std::make_unique<RingBuffer> (length);
     }
 
-    // At the same rate the new engine first hears the recent input, so that the voice goes on
-    // instead of falling silent for the new engine's latency: most of it while the old engine
-    // still plays, the few blocks that came meanwhile with the audio thread kept out.
-    const bool primed = fresh != nullptr && engine != nullptr && history != nullptr && engine->sampleRate == fresh->sampleRate;
+    // While playing at the same rate the new engine first hears the recent input, so that the
+    // voice goes on instead of falling silent for the new engine's latency: most of it while the
+    // old engine still plays, the few blocks that came meanwhile with the audio thread kept out.
+    // A device that starts again has only stale input in the history.
+    const bool primed = whilePlaying && fresh != nullptr && engine != nullptr && history != nullptr && engine->sampleRate == fresh->sampleRate;
     const auto primedUpTo = primed ? primeFromHistory (*fresh, 0) : 0;
 
     {

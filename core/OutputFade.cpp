@@ -10,11 +10,27 @@ OutputFade::OutputFade()
 {
 }
 
-void OutputFade::setSampleRate (double sampleRate) noexcept
+void OutputFade::start (double sampleRate) noexcept
 {
     const double length = std::isfinite (sampleRate) ? std::round (sampleRate * kFadeSeconds) : 0.0;
     fadeLength.store (static_cast<int> (std::clamp (length, 1.0, static_cast<double> (kMaxLength))),
                       std::memory_order_relaxed);
+    restartPending.store (true, std::memory_order_relaxed);
+}
+
+void OutputFade::takeRequests (int length) noexcept
+{
+    if (restartPending.load (std::memory_order_relaxed) && restartPending.exchange (false, std::memory_order_relaxed))
+    {
+        std::fill (heard.data.data, heard.data.data + heard.size, 0.0f);
+        fadeOutPosition = kMaxLength;
+        fadeInPosition = 0;
+        inGap = true;
+        crossFadePending.store (false, std::memory_order_relaxed);
+    }
+
+    if (crossFadePending.load (std::memory_order_relaxed) && crossFadePending.exchange (false, std::memory_order_relaxed) && ! inGap)
+        startFadeOut (length);
 }
 
 void OutputFade::startFadeOut (int length) noexcept
@@ -33,8 +49,7 @@ void OutputFade::startFadeOut (int length) noexcept
 void OutputFade::processed (float* output, int numSamples) noexcept
 {
     const int length = fadeLength.load (std::memory_order_relaxed);
-    if (crossFadePending.load (std::memory_order_relaxed) && crossFadePending.exchange (false, std::memory_order_relaxed) && ! inGap)
-        startFadeOut (length);
+    takeRequests (length);
     inGap = false;
 
     if (fadeInPosition < length || fadeOutPosition < length)
@@ -61,6 +76,7 @@ void OutputFade::processed (float* output, int numSamples) noexcept
 void OutputFade::unprocessed (float* output, int numSamples) noexcept
 {
     const int length = fadeLength.load (std::memory_order_relaxed);
+    takeRequests (length);
     if (! inGap)
         startFadeOut (length);
 

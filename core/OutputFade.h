@@ -11,7 +11,7 @@
     continues the last one heard); the next processed output fades back in. Both fades overlap
     when a gap is shorter than a fade.
 
-    Thread safety: setSampleRate and crossFadeNext on any thread; processed and unprocessed on the audio thread only. */
+    Thread safety: start and crossFadeNext on any thread; processed and unprocessed on the audio thread only. */
 class OutputFade
 {
 public:
@@ -22,8 +22,9 @@ public:
 
     OutputFade();
 
-    /** Sets the fade length for a device rate. */
-    void setSampleRate (double sampleRate) noexcept;
+    /** The device starts (again) at this rate: the fade length follows it, and what was heard
+        before is forgotten. Any thread. */
+    void start (double sampleRate) noexcept;
 
     /** The next processed output comes from a new engine: cross-fade to it. Any thread. */
     void crossFadeNext() noexcept { crossFadePending.store (true, std::memory_order_relaxed); }
@@ -35,9 +36,11 @@ public:
     void unprocessed (float* output, int numSamples) noexcept;
 
 private:
+    void takeRequests (int length) noexcept;
     void startFadeOut (int length) noexcept;
 
     std::atomic<int> fadeLength;
+    std::atomic<bool> restartPending { false };
     std::atomic<bool> crossFadePending { false };
     RingBuffer heard;                                  // the last samples that went out
     vesk::container::fixed_array<float> fadeSource;    // those samples, newest first, frozen at a gap

@@ -145,10 +145,10 @@ bool VarnolithAudioProcessor::processChannels (float* input, float* output, int 
 void VarnolithAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     blockSize = samplesPerBlock;
-    outputFade.setSampleRate (getSampleRate());
+    outputFade.start (getSampleRate());
     monoScratch.setSize (1, std::max (samplesPerBlock, 1), false, true, false);
 
-    reassignParameter();
+    rebuild (false);
 
     for (auto* listener : listeners)
         listener->prepareToPlay (sampleRate, samplesPerBlock);

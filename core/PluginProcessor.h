@@ -78,7 +78,9 @@ public:
 private:
     /** Runs the engine from input into output; false when it could not (lock busy, no engine). */
     bool processChannels (float* input, float* output, int numSamples) noexcept;
-    void replaceEngine (const FlexibleVoiceTransformer::InitializeData& record);
+    /** The rebuild; whilePlaying: the audio went on before it (a Config close), not a device start. */
+    void rebuild (bool whilePlaying);
+    void replaceEngine (const FlexibleVoiceTransformer::InitializeData& record, bool whilePlaying);
     /** Runs a new engine over the input history written after `since` samples; returns the count written so far. */
     std::uint64_t primeFromHistory (FlexibleVoiceTransformer& fresh, std::uint64_t since);
     float rawParameter (const juce::String& id) const;

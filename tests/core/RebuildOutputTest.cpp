@@ -156,3 +156,16 @@ TEST (RebuildOutput, AConfigCloseSilencesTheVoiceBriefly)
     std::cout << "silent gap after a Config close: " << gap << " samples (" << 1000.0 * gap / kRate << " ms)" << std::endl;
     EXPECT_LE (gap, static_cast<int> (0.005 * kRate));
 }
+
+TEST (RebuildOutput, ADeviceStartPlaysNothingOfTheInputBeforeIt)
+{
+    // The device stopped and starts again: what the history holds is from before, and must not be heard.
+    const auto voice = audio_support::makeVoice (kRate, { { 0.5, 160.0, 160.0 } }).samples;
+    VarnolithAudioProcessor processor;
+    testing_support::prepare (processor, kRate, 512);
+    EXPECT_GT (audio_support::rms (testing_support::render (processor, voice, 512)), 0.01);
+
+    testing_support::prepare (processor, kRate, 512);
+    const auto restarted = testing_support::render (processor, std::vector<float> (voice.size(), 0.0f), 512);
+    EXPECT_EQ (audio_support::rms (restarted), 0.0);
+}
