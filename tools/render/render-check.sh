@@ -2,6 +2,10 @@
 # Runs tavrosen-render as a user would and checks its results and its refusals.
 set -u
 render="$1"
+if [ ! -x "$render" ]; then
+    echo "skipped: $render is not built"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passes=0
