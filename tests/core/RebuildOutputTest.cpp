@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -130,6 +131,8 @@ TEST (RebuildOutputThreads, NoInputSampleReachesTheOutputDuringRebuilds)
         running = false;
         audio.join();
 
+        std::cout << (voiced ? "voice" : "silence") << " on the first input: " << blocksInRebuild.load()
+                  << " blocks met a rebuild, marker on the output " << worstMarker << std::endl;
         EXPECT_GT (blocksInRebuild.load(), 0) << "no block met a rebuild; voiced " << voiced;
         EXPECT_LT (worstMarker, 0.05f * kMarkerLevel) << "voiced " << voiced;
         EXPECT_EQ (worstSilence, 0.0f);
