@@ -22,7 +22,7 @@ void OutputFade::takeRequests (int length) noexcept
 {
     if (restartPending.load (std::memory_order_relaxed) && restartPending.exchange (false, std::memory_order_relaxed))
     {
-        std::fill (heard.data.data, heard.data.data + heard.size, 0.0f);
+        std::fill (heard.data.begin(), heard.data.end(), 0.0f);
         fadeOutPosition = kMaxLength;
         fadeInPosition = 0;
         inGap = true;

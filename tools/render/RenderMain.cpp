@@ -7,9 +7,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 namespace
@@ -57,7 +59,8 @@ bool readMonoInput (const juce::File& file, const std::string& path, MonoInput& 
               + std::to_string (possible) + ": the file is damaged or cut short";
         return false;
     }
-    if (claimed > std::numeric_limits<int>::max())
+    // Half the int range leaves room for the latency's tail.
+    if (claimed > std::numeric_limits<int>::max() / 2)
     {
         error = "'" + path + "' is too long";
         return false;
