@@ -55,14 +55,22 @@ namespace
             }
         });
 
+        // It holds the lock only for a successful try, and tries a free lock only now and then,
+        // so that it does not itself keep the audio thread out.
+        std::atomic<bool> rebuilding { false };
         std::thread watcher ([&]
         {
             while (running.load (std::memory_order_relaxed))
             {
+                if (! rebuilding.load (std::memory_order_relaxed))
+                {
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                    continue;
+                }
                 if (processor.processorLock.try_lock())
                 {
                     processor.processorLock.unlock();
-                    std::this_thread::yield();
+                    std::this_thread::sleep_for (std::chrono::microseconds (20));
                     continue;
                 }
                 const auto start = Clock::now();
@@ -82,7 +90,9 @@ namespace
         std::uniform_int_distribution<int> pause (80, 120);
         for (auto _ : state)
         {
+            rebuilding = true;
             processor.reassignParameter();
+            rebuilding = false;
             state.PauseTiming();
             std::this_thread::sleep_for (std::chrono::milliseconds (pause (random)));
             state.ResumeTiming();
