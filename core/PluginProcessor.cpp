@@ -96,12 +96,16 @@ void VarnolithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (channels >= 2)
     {
-        processChannels (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+        auto* output = buffer.getWritePointer (1);
+        if (processChannels (buffer.getWritePointer (0), output, n))
+            outputFade.processed (output, n);
+        else
+            outputFade.unprocessed (output, n);
         buffer.copyFrom (0, 0, buffer, 1, 0, n);
         return;
     }
 
-    // Mono: the scratch channel plays the part of the (silent) second channel.
+    // Mono: the scratch channel plays the part of the second channel.
     const int scratchSize = monoScratch.getNumSamples();
     if (scratchSize == 0)
         return;
@@ -111,33 +115,40 @@ void VarnolithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     {
         const int count = std::min (scratchSize, n - start);
         auto* scratch = monoScratch.getWritePointer (0);
-        juce::FloatVectorOperations::clear (scratch, count);
-        processChannels (mono + start, scratch, count);
+        if (processChannels (mono + start, scratch, count))
+            outputFade.processed (scratch, count);
+        else
+            outputFade.unprocessed (scratch, count);
         juce::FloatVectorOperations::copy (mono + start, scratch, count);
     }
 }
 
-void VarnolithAudioProcessor::processChannels (float* input, float* output, int numSamples) noexcept
+bool VarnolithAudioProcessor::processChannels (float* input, float* output, int numSamples) noexcept
 {
     std::unique_lock<std::mutex> lock (processorLock, std::try_to_lock);
     if (! lock.owns_lock() || engine == nullptr || history == nullptr)
-        return;
+        return false;
 
     {
         std::unique_lock<std::mutex> historyGuard (historyLock, std::try_to_lock);
         if (historyGuard.owns_lock())
+        {
             history->push (input, static_cast<std::size_t> (numSamples));
+            historyWritten += static_cast<std::uint64_t> (numSamples);
+        }
     }
 
     engine->process (input, output, numSamples);
+    return true;
 }
 
 void VarnolithAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     blockSize = samplesPerBlock;
+    outputFade.start (getSampleRate());
     monoScratch.setSize (1, std::max (samplesPerBlock, 1), false, true, false);
 
-    reassignParameter();
+    rebuild (false);
 
     for (auto* listener : listeners)
         listener->prepareToPlay (sampleRate, samplesPerBlock);

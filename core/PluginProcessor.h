@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "FlexibleVoiceTransformer.h"
+#include "OutputFade.h"
 #include "RingBuffer.h"
 
 #include <corla/PointsData.h>
@@ -10,6 +11,7 @@
 #include <vesk/FixedArray.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,6 +55,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Whether setStateInformation would take these bytes; a state it ignores is not one. */
+    [[nodiscard]] bool isLoadableState (const void* data, int sizeInBytes) const;
+
     /** Rebuilds the engine, history and snapshot from the parameters. Message thread only. */
     void reassignParameter();
 
@@ -71,15 +76,26 @@ public:
     std::atomic<float> gainDecibels { 0.0f };
 
 private:
-    void processChannels (float* input, float* output, int numSamples) noexcept;
-    void replaceEngine (const FlexibleVoiceTransformer::InitializeData& record);
+    /** Runs the engine from input into output; false when it could not (lock busy, no engine). */
+    bool processChannels (float* input, float* output, int numSamples) noexcept;
+    /** The rebuild; whilePlaying: the audio went on before it (a Config close), not a device start. */
+    void rebuild (bool whilePlaying);
+    void replaceEngine (const FlexibleVoiceTransformer::InitializeData& record, bool whilePlaying);
+    /** Runs a new engine over the input history written after `since` samples; returns the count written so far. */
+    std::uint64_t primeFromHistory (FlexibleVoiceTransformer& fresh, std::uint64_t since);
     float rawParameter (const juce::String& id) const;
+    /** The parameter tree held by state bytes; invalid when they are not a state of this processor. */
+    juce::ValueTree readState (const void* data, int sizeInBytes) const;
     corla::PointsData runningCurve() const;
     /** Writes the running engine's curve into the parameter tree (no engine: nothing). */
     void storeRunningCurve();
 
     // Stands in for the second channel when the layout is mono; sized in prepareToPlay.
     juce::AudioBuffer<float> monoScratch;
+    // Samples pushed into the history since it was made; guarded by historyLock.
+    std::uint64_t historyWritten = 0;
+    // Audio thread: what goes out when the engine cannot run is the processed voice fading away.
+    OutputFade outputFade;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnolithAudioProcessor)
 };

@@ -77,18 +77,28 @@ void VarnolithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void VarnolithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+juce::ValueTree VarnolithAudioProcessor::readState (const void* data, int sizeInBytes) const
 {
     if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > kMaxStateBytes || ! hasShallowXml (data, sizeInBytes))
-        return;
+        return {};
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     // Exactly the tree type: XmlElement::hasTagName ignores case, and a state tagged "VARNOLITH"
     // would rename the tree for every later save.
     if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
-        return;
+        return {};
 
-    auto loaded = juce::ValueTree::fromXml (*xml);
+    return juce::ValueTree::fromXml (*xml);
+}
+
+bool VarnolithAudioProcessor::isLoadableState (const void* data, int sizeInBytes) const
+{
+    return readState (data, sizeInBytes).isValid();
+}
+
+void VarnolithAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto loaded = readState (data, sizeInBytes);
     if (! loaded.isValid())
         return;
 

@@ -1,5 +1,6 @@
 #include "SliderManager.h"
 
+#include "CurveState.h"
 #include "EditorColours.h"
 
 #include <cmath>
@@ -185,52 +186,12 @@ void SliderManager::sliderValueChanged (juce::Slider* slider)
 
 void SliderManager::shiftCurve()
 {
-    auto& shaper = processor.engine->shaper;
-    auto& points = shaper.getPoints();
-    auto& mutex = shaper.getPointsMutex();
-
     const double p = formantSlider.valueToProportionOfLength (formantSlider.getValue());
-    double y0 = 0.0;
-    std::size_t count = 0;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (! points.empty())
-            y0 = points.front()->y;
-        count = points.size();
-    }
-
-    const double want = (1.0 - y0) - p;
-    if (want == 0.0 || count == 0)
-        return;
-
-    // Every point limits the shift, also one that may not move, so all stay inside 0..1.
-    double d = want;
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (j >= points.size())
-            break;
-        const double y = points[j]->y;
-        if (d < 0.0 && -d > y)
-            d = -y;
-        if (d > 0.0)
-            d = std::min (1.0 - y, d);
-    }
+    const double reached = CurveState::followFormant (processor.engine->shaper, p);
 
     // Spring back to where the curve can follow; neither this handler nor the attachment hears it.
-    if (d != want)
-        formantSlider.setValue (formantSlider.proportionOfLengthToValue (p + want - d), juce::dontSendNotification);
-
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (j >= points.size())
-            break;
-        if (points[j]->yMovable)
-            points[j]->y = static_cast<float> (points[j]->y + d);
-    }
-
-    shaper.refillAll();
+    if (reached != p)
+        formantSlider.setValue (formantSlider.proportionOfLengthToValue (reached), juce::dontSendNotification);
 }
 
 void SliderManager::mouseDown (const juce::MouseEvent& e)

@@ -221,7 +221,46 @@ TEST (ProcessorState, RejectedInputsLeaveTheTreeUnchanged)
     };
     for (const auto& bytes : rejected)
     {
+        EXPECT_FALSE (processor.isLoadableState (bytes.getData(), static_cast<int> (bytes.getSize())));
         load (processor, bytes);
         EXPECT_EQ (xmlOf (save (processor))->toString(), before);
+    }
+
+    const auto saved = save (processor);
+    EXPECT_TRUE (processor.isLoadableState (saved.getData(), static_cast<int> (saved.getSize())));
+}
+
+TEST (CurveState, TheFormantSliderRuleMovesTheCurveAsFarAsEveryPointCan)
+{
+    struct Case
+    {
+        std::vector<std::pair<float, bool>> points; // y, movable vertically
+        double position;
+        double reached;
+        std::vector<float> movedY;
+    };
+    const Case cases[] = {
+        { { { 0.5f, true }, { 0.5f, true } }, 0.3, 0.3, { 0.7f, 0.7f } },               // formant factor 0.8
+        { { { 0.5f, true }, { 0.5f, true } }, 0.5, 0.5, { 0.5f, 0.5f } },               // already there
+        { { { 0.5f, true }, { 0.9f, true }, { 0.5f, true } }, 0.3, 0.4, { 0.6f, 1.0f, 0.6f } }, // the low point stops it
+        { { { 0.5f, true }, { 0.2f, false }, { 0.5f, true } }, 0.8, 0.7, { 0.3f, 0.2f, 0.3f } }, // a fixed point limits too
+    };
+    for (const auto& c : cases)
+    {
+        corla::PointsData curve;
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+        {
+            corla::PointsData::Edit e;
+            e.x = static_cast<float> (i) / static_cast<float> (c.points.size() - 1);
+            e.y = c.points[i].first;
+            e.v = c.points[i].second;
+            curve.edits.push_back (e);
+        }
+        corla::WaveShaper<float> shaper (curve, 64);
+
+        EXPECT_NEAR (CurveState::followFormant (shaper, c.position), c.reached, 1.0e-6) << c.position;
+        const auto moved = shaper.copyPoints();
+        for (std::size_t i = 0; i < c.movedY.size(); ++i)
+            EXPECT_NEAR (moved.edits[i].y, c.movedY[i], 1.0e-6f) << c.position << " point " << i;
     }
 }

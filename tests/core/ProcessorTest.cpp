@@ -52,19 +52,23 @@ TEST (Processor, TrivialQueries)
     EXPECT_EQ (processor.parameters.state.getType().toString(), juce::String ("Varnolith"));
 }
 
-TEST (Processor, WithoutEngineBothOutputsCarryTheSecondInput)
+TEST (Processor, WithoutEngineTheOutputIsSilent)
 {
-    VarnolithAudioProcessor processor;
-    juce::AudioBuffer<float> buffer (2, kBlock);
-    juce::MidiBuffer midi;
-    fillSine (buffer, 0, 300.0f, 0.25f);
-    fillSine (buffer, 1, 1000.0f, 0.5f);
-    juce::AudioBuffer<float> expected (buffer);
+    // Never prepared, or prepared at a rate no engine runs at: the device's input stays off the output.
+    for (const double rate : { 0.0, 4000.0 })
+    {
+        VarnolithAudioProcessor processor;
+        if (rate > 0.0)
+            testing_support::prepare (processor, rate, kBlock);
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        fillSine (buffer, 0, 300.0f, 0.25f);
+        fillSine (buffer, 1, 1000.0f, 0.5f);
 
-    processor.processBlock (buffer, midi);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < kBlock; ++i)
-            ASSERT_FLOAT_EQ (buffer.getSample (ch, i), expected.getSample (1, i)) << ch << ":" << i;
+        processor.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (buffer.getMagnitude (ch, 0, kBlock), 0.0f) << rate << " channel " << ch;
+    }
 }
 
 TEST (Processor, GainScalesTheEngineInput)
@@ -87,33 +91,44 @@ TEST (Processor, GainScalesTheEngineInput)
     }
 }
 
-TEST (Processor, BusyLockPassesTheSecondInputUnprocessed)
+TEST (Processor, ABusyLockFadesTheVoiceOutAndTheNextBlockIn)
 {
     VarnolithAudioProcessor processor;
     testing_support::prepare (processor, kRate, kBlock);
+    const int fadeLength = static_cast<int> (std::round (kRate * OutputFade::kFadeSeconds));
 
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;
+    for (int block = 0; block < 20; ++block)
+    {
+        fillSine (buffer, 0, 300.0f, 0.25f);
+        processor.processBlock (buffer, midi);
+    }
+    const float lastHeard = buffer.getSample (0, kBlock - 1);
+    const float level = buffer.getMagnitude (0, 0, kBlock);
+    ASSERT_GT (level, 0.05f);
+
+    // The second input carries a loud tone; none of it may come out.
     fillSine (buffer, 0, 300.0f, 0.25f);
     fillSine (buffer, 1, 1000.0f, 0.5f);
-    const juce::AudioBuffer<float> expected (buffer);
-
     const auto writeBefore = processor.history->writePos;
     {
         std::lock_guard<std::mutex> held (processor.processorLock);
         processor.processBlock (buffer, midi);
     }
     EXPECT_EQ (processor.history->writePos, writeBefore);
+    EXPECT_NEAR (buffer.getSample (0, 0), lastHeard, 0.02f * level) << "the fade-out continues what was heard";
+    for (int i = 0; i < fadeLength; ++i)
+        ASSERT_LE (std::abs (buffer.getSample (0, i)), level * static_cast<float> (fadeLength - i) / static_cast<float> (fadeLength) + 1.0e-6f) << i;
+    EXPECT_EQ (buffer.getMagnitude (0, fadeLength, kBlock - fadeLength), 0.0f);
     for (int i = 0; i < kBlock; ++i)
-        ASSERT_FLOAT_EQ (buffer.getSample (0, i), expected.getSample (1, i));
+        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
 
-    // With a one-channel device the player hands a silent second channel: the output is silent.
-    buffer.clear (1, 0, kBlock);
-    {
-        std::lock_guard<std::mutex> held (processor.processorLock);
-        processor.processBlock (buffer, midi);
-    }
-    EXPECT_EQ (buffer.getMagnitude (0, 0, kBlock), 0.0f);
+    // The engine's next output comes in from silence.
+    fillSine (buffer, 0, 300.0f, 0.25f);
+    processor.processBlock (buffer, midi);
+    for (int i = 0; i < fadeLength; ++i)
+        ASSERT_LE (std::abs (buffer.getSample (0, i)), 4.0f * level * static_cast<float> (i) / static_cast<float> (fadeLength) + 1.0e-6f) << i;
 }
 
 TEST (Processor, BusyHistoryLockOnlySkipsTheAppend)

@@ -1,21 +1,93 @@
 // tavrosen-render: plays a WAV file through the real processor, offline.
 
+#include "CurveState.h"
+#include "EngineSettings.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <iostream>
+#include <limits>
+#include <thread>
 
 namespace
 {
 constexpr int kExitUsage = 2;
+// Samples are read this many frames at a time, whatever the header claims.
+constexpr int kReadFrames = 65536;
+// A WAV file holds at least its RIFF header, a format chunk and the data chunk's header before
+// the samples.
+constexpr juce::int64 kMinWavHeaderBytes = 44;
+constexpr unsigned int kMaxChannels = 64;
 
 int fail (const std::string& message)
 {
     std::cerr << "tavrosen-render: " << message << std::endl;
     return kExitUsage;
+}
+
+/** The input file's samples, every channel mixed into one, and its rate. */
+struct MonoInput
+{
+    std::vector<float> samples;
+    double sampleRate = 0.0;
+};
+
+bool readMonoInput (const juce::File& file, const std::string& path, MonoInput& input, std::string& error)
+{
+    juce::AudioFormatManager formats;
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    std::unique_ptr<juce::AudioFormatReader> reader (file.existsAsFile() ? formats.createReaderFor (file) : nullptr);
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > kMaxChannels
+        || reader->bitsPerSample < 8 || ! (reader->sampleRate > 0.0))
+    {
+        error = "cannot read '" + path + "' as a WAV file";
+        return false;
+    }
+
+    // The header's length is believed only as far as the file's size can hold it.
+    const auto frameBytes = static_cast<juce::int64> (reader->numChannels * (reader->bitsPerSample / 8));
+    const auto claimed = reader->lengthInSamples;
+    const auto possible = std::max<juce::int64> (file.getSize() - kMinWavHeaderBytes, 0) / frameBytes;
+    if (claimed > possible)
+    {
+        error = "'" + path + "' claims " + std::to_string (claimed) + " samples but can hold at most "
+              + std::to_string (possible) + ": the file is damaged or cut short";
+        return false;
+    }
+    // Half the int range leaves room for the latency's tail.
+    if (claimed > std::numeric_limits<int>::max() / 2)
+    {
+        error = "'" + path + "' is too long";
+        return false;
+    }
+
+    const auto channels = static_cast<int> (reader->numChannels);
+    const float scale = 1.0f / static_cast<float> (channels);
+    juce::AudioBuffer<float> block (channels, kReadFrames);
+    input.samples.reserve (static_cast<std::size_t> (claimed));
+    for (juce::int64 start = 0; start < claimed; start += kReadFrames)
+    {
+        const auto count = static_cast<int> (std::min<juce::int64> (kReadFrames, claimed - start));
+        if (! reader->read (&block, 0, count, start, true, true))
+        {
+            error = "cannot read the samples of '" + path + "'";
+            return false;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            float sum = 0.0f;
+            for (int ch = 0; ch < channels; ++ch)
+                sum += block.getSample (ch, i);
+            input.samples.push_back (sum * scale);
+        }
+    }
+    input.sampleRate = reader->sampleRate;
+    return true;
 }
 
 /** Applies --set ID=VALUE; values are real (not normalised) and must lie in the parameter's range. */
@@ -41,6 +113,17 @@ bool applySettings (VarnolithAudioProcessor& processor, const RenderOptions& opt
     return true;
 }
 
+/** The formant shift lives in the curve: move it as the Formant slider does. */
+void applyFormant (VarnolithAudioProcessor& processor, const RenderOptions& options)
+{
+    for (const auto& [id, value] : options.settings)
+        if (id == Config::kFormant.id)
+            CurveState::followFormant (processor.engine->shaper, value);
+
+    while (! processor.engine->shaper.isSamplerIdle())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
 bool loadState (VarnolithAudioProcessor& processor, const std::string& path, std::string& error)
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
@@ -49,6 +132,11 @@ bool loadState (VarnolithAudioProcessor& processor, const std::string& path, std
     if (! file.existsAsFile() || file.getSize() > kMaxStateBytes || ! file.loadFileAsData (bytes))
     {
         error = "cannot read state file '" + path + "'";
+        return false;
+    }
+    if (! processor.isLoadableState (bytes.getData(), static_cast<int> (bytes.getSize())))
+    {
+        error = "'" + path + "' is not a Tavrosen state";
         return false;
     }
     processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
@@ -78,22 +166,22 @@ int main (int argc, char** argv)
     const auto options = parseRenderOptions (std::vector<std::string> (argv + 1, argv + argc), error);
     if (! options)
         return fail (error);
+    if (options->help)
+    {
+        std::cout << renderUsage();
+        return 0;
+    }
 
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
+    MonoInput input;
     const auto inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options->inputPath);
-    std::unique_ptr<juce::AudioFormatReader> reader (inputFile.existsAsFile() ? formats.createReaderFor (inputFile) : nullptr);
-    if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0)
-        return fail ("cannot read '" + options->inputPath + "' as a WAV file");
-    if (reader->lengthInSamples > std::numeric_limits<int>::max())
-        return fail ("'" + options->inputPath + "' is too long");
+    if (! readMonoInput (inputFile, options->inputPath, input, error))
+        return fail (error);
 
-    const auto length = static_cast<int> (reader->lengthInSamples);
-    const double rate = reader->sampleRate;
-    juce::AudioBuffer<float> input (1, std::max (length, 1));
-    input.clear();
-    if (! reader->read (&input, 0, length, 0, true, false))
-        return fail ("cannot read the samples of '" + options->inputPath + "'");
+    const double rate = input.sampleRate;
+    if (! EngineSettings::isUsableSampleRate (rate))
+        return fail ("the engine cannot run at " + juce::String (rate, 0).toStdString() + " Hz (it runs at "
+                     + juce::String (EngineSettings::kMinSampleRate, 0).toStdString() + " to "
+                     + juce::String (EngineSettings::kMaxSampleRate, 0).toStdString() + " Hz)");
 
     VarnolithAudioProcessor processor;
     if (! options->loadStatePath.empty() && ! loadState (processor, options->loadStatePath, error))
@@ -104,25 +192,33 @@ int main (int argc, char** argv)
     const int block = options->blockSize;
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
+    if (processor.engine == nullptr)
+        return fail ("cannot build the engine at " + juce::String (rate, 0).toStdString() + " Hz");
+    applyFormant (processor, *options);
 
-    juce::AudioBuffer<float> output (1, std::max (length, 1));
+    // The output runs on by the latency, so that the end of the input is heard too.
+    const int length = static_cast<int> (input.samples.size());
+    const int latency = processor.getLatencySamples();
+    const int total = length + latency;
+    juce::AudioBuffer<float> output (1, std::max (total, 1));
     output.clear();
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     juce::String f0Lines;
 
     const auto cpuStart = std::clock();
-    for (int start = 0; start < length; start += block)
+    for (int start = 0; start < total; start += block)
     {
-        const int count = std::min (block, length - start);
+        const int count = std::min (block, total - start);
+        const int fromInput = std::clamp (length - start, 0, count);
         buffer.clear();
         for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, input, 0, start, count);
+            buffer.copyFrom (ch, 0, input.samples.data() + start, fromInput);
 
         processor.processBlock (buffer, midi);
         output.copyFrom (0, start, buffer, 0, 0, count);
 
-        if (processor.engine != nullptr)
+        if (start < length)
             f0Lines << juce::String (static_cast<double> (start) / rate, 6) << ","
                     << juce::String (processor.engine->detectedPitch.load (std::memory_order_relaxed), 3) << "\n";
     }
@@ -132,7 +228,7 @@ int main (int argc, char** argv)
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (encoded, false), rate, 1, 32, {}, 0));
-        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (output, 0, length))
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (output, 0, total))
             return fail ("cannot encode the output");
     }
 
@@ -159,5 +255,6 @@ int main (int argc, char** argv)
     const double audioSeconds = static_cast<double> (length) / rate;
     std::cout << "rendered " << juce::String (audioSeconds, 2) << " s of audio in " << juce::String (cpuSeconds, 2)
               << " s CPU: " << juce::String (cpuSeconds > 0.0 ? audioSeconds / cpuSeconds : 0.0, 1) << " x real time" << std::endl;
+    std::cout << "latency " << latency << " samples" << std::endl;
     return 0;
 }

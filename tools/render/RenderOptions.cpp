@@ -13,6 +13,23 @@ bool parseFloat (const std::string& text, float& value)
 }
 } // namespace
 
+std::string renderUsage()
+{
+    return "usage: tavrosen-render IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--f0 FILE.csv]\n"
+           "                       [--load-state FILE] [--save-state FILE]\n"
+           "Plays IN.wav through the processor, offline, and writes OUT.wav (32-bit float, mono).\n"
+           "The channels of IN.wav are mixed to mono: the processor hears one channel. OUT.wav runs\n"
+           "on past the input by the processor's latency, so nothing it produces is lost.\n"
+           "  --set ID=VALUE     a parameter by identifier, real value (not normalised), e.g. pitch=0.75;\n"
+           "                     formant moves the formant-shaping curve as the Formant slider does\n"
+           "  --block N          block size, 1 to 65536 (default 512)\n"
+           "  --f0 FILE.csv      the detected pitch per block of the input: seconds,hertz\n"
+           "  --load-state FILE  a state saved by Tavrosen, loaded before the settings\n"
+           "  --save-state FILE  the state after rendering\n"
+           "  --help             this text\n"
+           "Exit status: 0 when OUT.wav was written, 2 with a message otherwise.\n";
+}
+
 std::optional<RenderOptions> parseRenderOptions (const std::vector<std::string>& args, std::string& error)
 {
     RenderOptions options;
@@ -30,6 +47,12 @@ std::optional<RenderOptions> parseRenderOptions (const std::vector<std::string>&
             }
             return &args[++i];
         };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+            return options;
+        }
 
         if (arg == "--set" || arg == "--block" || arg == "--f0" || arg == "--load-state" || arg == "--save-state")
         {
@@ -76,7 +99,7 @@ std::optional<RenderOptions> parseRenderOptions (const std::vector<std::string>&
 
     if (positional.size() != 2)
     {
-        error = "usage: tavrosen-render IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--f0 FILE.csv] [--load-state FILE] [--save-state FILE]";
+        error = "expected IN.wav OUT.wav (see --help)";
         return std::nullopt;
     }
 

@@ -15,7 +15,11 @@ struct RenderOptions
     std::string f0Path;
     std::string loadStatePath;
     std::string saveStatePath;
+    bool help = false;
 };
+
+/** What --help prints. */
+std::string renderUsage();
 
 /** Parses argv; on failure returns nothing and sets error to a one-line message. */
 std::optional<RenderOptions> parseRenderOptions (const std::vector<std::string>& args, std::string& error);
