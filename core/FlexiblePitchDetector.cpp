@@ -11,7 +11,7 @@ namespace
     constexpr int kMinSearches = 16;
     constexpr float kLagDipLevel = 0.15f;
     constexpr float kPeakFloor = 0.05f;
-    constexpr float kHarmonicTolerance = 0.15f;
+    constexpr float kHarmonicTolerance = 0.1f;
     constexpr double kLagGainFloor = 0.25;
     constexpr float kPeriodShare = 0.8f;
     constexpr float kStageBMinimumHz = 100.0f;
@@ -246,7 +246,7 @@ int FlexiblePitchDetector::countPeaks (float low, float range, float period) noe
         return 0;
 
     // Harmonic spacing in bins; a gap between neighbouring peaks fits it when it lies within a
-    // sixth of the spacing of a whole number of harmonics. Weak harmonics under the floor
+    // tenth of the spacing of a whole number of harmonics. Weak harmonics under the floor
     // leave gaps of several spacings.
     const float spacing = period > 0.0f ? static_cast<float> (paddedLength) / period : 0.0f;
     const auto offHarmonic = [spacing] (float gap)
