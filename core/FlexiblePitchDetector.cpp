@@ -11,7 +11,7 @@ namespace
     constexpr int kMinSearches = 16;
     constexpr float kLagDipLevel = 0.15f;
     constexpr float kPeakFloor = 0.05f;
-    constexpr float kHarmonicTolerance = 0.1f;
+    constexpr float kHarmonicTolerance = 0.06f;
     constexpr double kLagGainFloor = 0.25;
     constexpr float kPeriodShare = 0.8f;
     constexpr float kStageBMinimumHz = 100.0f;
@@ -246,7 +246,7 @@ int FlexiblePitchDetector::countPeaks (float low, float range, float period) noe
         return 0;
 
     // Harmonic spacing in bins; a gap between neighbouring peaks fits it when it lies within a
-    // tenth of the spacing of a whole number of harmonics. Weak harmonics under the floor
+    // sixteenth of the spacing of a whole number of harmonics. Weak harmonics under the floor
     // leave gaps of several spacings.
     const float spacing = period > 0.0f ? static_cast<float> (paddedLength) / period : 0.0f;
     const auto offHarmonic = [spacing] (float gap)
@@ -269,11 +269,15 @@ int FlexiblePitchDetector::countPeaks (float low, float range, float period) noe
         const bool fallsAfter = current > next;
         if (fallsAfter && ! fellBefore)
         {
-            const float at = static_cast<float> (j);
+            // Between bins: whole bins alone would put a 60 Hz voice's gaps (11.15 bins) a tenth off.
+            const float curvature = previous - 2.0f * current + next;
+            const float offset = curvature < 0.0f ? std::clamp (0.5f * (previous - next) / curvature, -0.5f, 0.5f) : 0.0f;
+            const float at = static_cast<float> (j) + offset;
             count += offHarmonic (at - lastPeak) ? 1 : 0;
             lastPeak = at;
         }
         fellBefore = fallsAfter;
+        previous = current;
         current = next;
     }
     return count;
