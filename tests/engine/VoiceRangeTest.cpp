@@ -109,6 +109,23 @@ namespace
         return shift;
     }
 
+    // Measures one case, prints it for the record and judges it.
+    void expectShifted (const RenderSetup& s, const audio_support::SyntheticVoice& voice, const std::string& what,
+                        double detectedRequired, double outputRequired)
+    {
+        const auto shift = measureShift (s, voice);
+        std::printf ("%s, %s: detected %.3f, shifted %.3f\n", s.name().c_str(), what.c_str(), shift.detected, shift.output);
+        EXPECT_GE (shift.detected, detectedRequired) << s.name() << ", " << what;
+        EXPECT_GE (shift.output, outputRequired) << s.name() << ", " << what;
+    }
+
+    std::string f0Name (const char* prefix, double f0)
+    {
+        char text[48];
+        std::snprintf (text, sizeof (text), "%sF0 %.0f Hz", prefix, f0);
+        return text;
+    }
+
     // Share of blocks after the first 0.1 s in which the engine's detected pitch did not move.
     double heldShare (const RenderSetup& s, const std::vector<float>& input)
     {
@@ -143,13 +160,8 @@ TEST (EngineVoiceRange, SustainedVoicesAreShiftedAtTheDefaults)
     for (const double rate : kRates)
         for (const Mode& mode : kModes)
             for (const double f0 : { 60.0, 65.0, 80.0, 100.0, 140.0, 250.0, 500.0, 770.0 })
-            {
-                const auto s = setupFor (rate, mode, kLowFactor);
-                const auto shift = measureShift (s, sustained (rate, f0));
-                std::printf ("%s, F0 %.0f Hz: detected %.3f, shifted %.3f\n", s.name().c_str(), f0, shift.detected, shift.output);
-                EXPECT_GE (shift.detected, kSustainedRequired) << s.name() << ", F0 " << f0;
-                EXPECT_GE (shift.output, kSustainedOutputRequired) << s.name() << ", F0 " << f0;
-            }
+                expectShifted (setupFor (rate, mode, kLowFactor), sustained (rate, f0), f0Name ("", f0), kSustainedRequired,
+                               kSustainedOutputRequired);
 }
 
 TEST (EngineVoiceRange, BrightLowVoicesAreShiftedAtTheDefaults)
@@ -158,13 +170,8 @@ TEST (EngineVoiceRange, BrightLowVoicesAreShiftedAtTheDefaults)
     for (const double rate : kRates)
         for (const Mode& mode : kModes)
             for (const double f0 : { 60.0, 75.0, 95.0 })
-            {
-                const auto s = setupFor (rate, mode, kLowFactor);
-                const auto shift = measureShift (s, sustained (rate, f0, audio_support::brightVoice()));
-                std::printf ("%s, bright F0 %.0f Hz: detected %.3f, shifted %.3f\n", s.name().c_str(), f0, shift.detected, shift.output);
-                EXPECT_GE (shift.detected, kSustainedRequired) << s.name() << ", F0 " << f0;
-                EXPECT_GE (shift.output, kSustainedOutputRequired) << s.name() << ", F0 " << f0;
-            }
+                expectShifted (setupFor (rate, mode, kLowFactor), sustained (rate, f0, audio_support::brightVoice()),
+                               f0Name ("bright ", f0), kSustainedRequired, kSustainedOutputRequired);
 }
 
 TEST (EngineVoiceRange, LowMaleSpeechIsShiftedAtTheDefaults)
@@ -173,13 +180,7 @@ TEST (EngineVoiceRange, LowMaleSpeechIsShiftedAtTheDefaults)
     {
         const auto voice = lowSpeech (rate);
         for (const Mode& mode : kModes)
-        {
-            const auto s = setupFor (rate, mode, kLowFactor);
-            const auto shift = measureShift (s, voice);
-            std::printf ("%s, low speech: detected %.3f, shifted %.3f\n", s.name().c_str(), shift.detected, shift.output);
-            EXPECT_GE (shift.detected, kSpeechRequired) << s.name();
-            EXPECT_GE (shift.output, kSpeechOutputRequired) << s.name();
-        }
+            expectShifted (setupFor (rate, mode, kLowFactor), voice, "low speech", kSpeechRequired, kSpeechOutputRequired);
     }
 }
 
@@ -191,10 +192,7 @@ TEST (EngineVoiceRange, HighVoicesAreShiftedUpToTheTopOfTheRange)
             {
                 auto s = setupFor (rate, mode, kHighFactor);
                 s.detectionHigh = kTopOfRange;
-                const auto shift = measureShift (s, sustained (rate, f0));
-                std::printf ("%s, F0 %.0f Hz: detected %.3f, shifted %.3f\n", s.name().c_str(), f0, shift.detected, shift.output);
-                EXPECT_GE (shift.detected, kHighRequired) << s.name() << ", F0 " << f0;
-                EXPECT_GE (shift.output, kHighRequired) << s.name() << ", F0 " << f0;
+                expectShifted (s, sustained (rate, f0), f0Name ("", f0), kHighRequired, kHighRequired);
             }
 }
 
