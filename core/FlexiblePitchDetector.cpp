@@ -11,6 +11,9 @@ namespace
     constexpr int kMaxDipSearches = 16;
     constexpr float kLagDipLevel = 0.15f;
     constexpr float kPeakFloor = 0.05f;
+    constexpr float kHarmonicTolerance = 0.06f;
+    constexpr double kLagGainFloor = 0.25;
+    constexpr float kPeriodShare = 0.8f;
     constexpr float kStageBMinimumHz = 100.0f;
 
     // A band edge as a bin index; anything that no bin can hold becomes the nearest end.
@@ -92,6 +95,7 @@ FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, floa
                    const float q = static_cast<float> (sampleRate / 2);
                    return toBin (2.0f * detectionHigh * h / q, paddedLength / 2);
                }()),
+      lagBins (std::clamp (bandEnd, paddedLength / 32, paddedLength / 2 - 1)),
       currentPitch ((low + high) * 0.5f),
       squareRing (static_cast<std::size_t> (rmsLength)),
       squareFrame (static_cast<std::size_t> (rmsLength)),
@@ -102,6 +106,7 @@ FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, floa
       lagReal (static_cast<std::size_t> (paddedLength)),
       lagImag (static_cast<std::size_t> (paddedLength)),
       bandSpectrum (static_cast<std::size_t> (paddedLength / 2)),
+      lagGain (static_cast<std::size_t> (paddedLength / 2)),
       longRing (static_cast<std::size_t> (longLength)),
       longFrame (static_cast<std::size_t> (longLength)),
       longMagnitude (static_cast<std::size_t> (paddedLength)),
@@ -109,6 +114,17 @@ FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, floa
       shortFrame (static_cast<std::size_t> (baseLength)),
       shortMagnitude (static_cast<std::size_t> (paddedLength))
 {
+    // A harmonic's peak in the long spectrum has the shape of the Hamming window's transform, so
+    // the lag function of a harmonic voice is its period comb times that window laid over the
+    // lags: the period of a 60 Hz voice reads a fifth of what a short one does, and the ringing
+    // of its first formant outweighs it. The gain undoes that, up to a limit that keeps the
+    // noise of the longest lags down.
+    const double step = 2.0 * 3.14159265358979 / static_cast<double> (longLength);
+    for (int d = 0; d < paddedLength / 2; ++d)
+    {
+        const double w = d < longLength / 2 ? 0.54 + 0.46 * std::cos (step * d) : 0.0;
+        lagGain[static_cast<std::size_t> (d)] = static_cast<float> (1.0 / std::max (w, kLagGainFloor));
+    }
 }
 
 void FlexiblePitchDetector::detect (const float* chunk, int length) noexcept
@@ -171,16 +187,16 @@ bool FlexiblePitchDetector::analyse() noexcept
     for (int i = bandBegin; i < bandEnd; ++i)
         bandSpectrum[static_cast<std::size_t> (i)] = (longMagnitude[static_cast<std::size_t> (i)] - low) / range;
 
-    const int peaks = countPeaks (low, range);
+    // The period comes first: the whisper test judges the peaks against the voice's harmonic spacing.
+    const bool hasLag = computeLag (bandSpectrum.data, lagReal.data);
+    const float period = hasLag ? findPeriod (lagReal.data) : 0.0f;
+    const bool hasPeriod = std::isfinite (period) && period > 0.0f;
+
+    const int peaks = countPeaks (low, range, hasPeriod ? period : 0.0f);
     zeroCrossCount.store (peaks, std::memory_order_relaxed);
     if (peaks > zeroCrossThreshold.load (std::memory_order_relaxed))
         return false; // whispered or unvoiced
-
-    if (! computeLag (bandSpectrum.data, lagReal.data))
-        return false;
-
-    const float period = findPeriod (lagReal.data);
-    if (! (std::isfinite (period) && period > 0.0f))
+    if (! hasPeriod)
         return false;
 
     // Refine on the long spectrum around the period's frequency.
@@ -210,10 +226,13 @@ bool FlexiblePitchDetector::analyse() noexcept
     return true;
 }
 
-int FlexiblePitchDetector::countPeaks (float low, float range) noexcept
+int FlexiblePitchDetector::countPeaks (float low, float range, float period) noexcept
 {
     // A peak is a bin that the normalised spectrum (floored at kPeakFloor) rises or stays level
-    // into and falls after.
+    // into and falls after. A voice has one peak per harmonic, so a plain count grows as its pitch
+    // falls (a 60 Hz voice brings 70 harmonics into the band, a 600 Hz one 7); only the peaks
+    // that stand off the harmonic spacing of the period count, which noise and whisper are full
+    // of and a voice of any pitch is not. Without a period every peak counts.
     const int t = paddedLength / 4;
     const auto level = [&] (int i)
     {
@@ -226,7 +245,21 @@ int FlexiblePitchDetector::countPeaks (float low, float range) noexcept
     if (end <= begin)
         return 0;
 
+    // Harmonic spacing in bins; a gap between neighbouring peaks fits it when it lies within a
+    // sixteenth of the spacing of a whole number of harmonics. Weak harmonics under the floor
+    // leave gaps of several spacings.
+    const float spacing = period > 0.0f ? static_cast<float> (paddedLength) / period : 0.0f;
+    const auto offHarmonic = [spacing] (float gap)
+    {
+        if (! (spacing > 0.0f))
+            return true;
+        const float harmonics = gap / spacing;
+        const float nearest = std::round (harmonics);
+        return nearest < 1.0f || std::abs (harmonics - nearest) > kHarmonicTolerance;
+    };
+
     int count = 0;
+    float lastPeak = 0.0f; // the first peak is measured from the spectrum's origin
     float previous = level (begin - 1);
     float current = level (begin);
     bool fellBefore = previous > current;
@@ -235,8 +268,16 @@ int FlexiblePitchDetector::countPeaks (float low, float range) noexcept
         const float next = level (j + 1);
         const bool fallsAfter = current > next;
         if (fallsAfter && ! fellBefore)
-            ++count;
+        {
+            // Between bins: whole bins alone would put a 60 Hz voice's gaps (11.15 bins) a tenth off.
+            const float curvature = previous - 2.0f * current + next;
+            const float offset = curvature < 0.0f ? std::clamp (0.5f * (previous - next) / curvature, -0.5f, 0.5f) : 0.0f;
+            const float at = static_cast<float> (j) + offset;
+            count += offHarmonic (at - lastPeak) ? 1 : 0;
+            lastPeak = at;
+        }
         fellBefore = fallsAfter;
+        previous = current;
         current = next;
     }
     return count;
@@ -246,10 +287,10 @@ bool FlexiblePitchDetector::computeLag (const float* halfSpectrum, float* lag) n
 {
     // Two unscaled inverse transforms, each keeping only the real part, turn the mirrored half
     // spectrum x into (S / 2) (x[m] + x[-m]); with x mirrored about S / 2 - 1/2 that is
-    // S / 2 (h[m] + h[m - 1]) and S h[0] at m = 0. Only the first S / 32 lags survive the
-    // window below, and the sequence is even, so the forward transform sees w[m] for m <= S / 32.
+    // S / 2 (h[m] + h[m - 1]) and S h[0] at m = 0. Only the first lagBins entries survive the
+    // window below, and the sequence is even, so the forward transform sees w[m] for m <= lagBins.
     const int s = lagLength;
-    const int kept = s / 32;
+    const int kept = lagBins;
     const float scale = static_cast<float> (s) * 0.5f;
 
     float* re = lagReal.data;
@@ -275,13 +316,14 @@ bool FlexiblePitchDetector::computeLag (const float* halfSpectrum, float* lag) n
 
     for (int i = 0; i < s; ++i)
         lag[i] = (re[i] - low) / range;
+    lagZero = -low / range;
     return true;
 }
 
 float FlexiblePitchDetector::findPeriod (const float* lag) const noexcept
 {
-    // Walk the bound down through the deep dips of the lag function; the period is the highest
-    // lag peak above the first of them.
+    // Walk the bound down through the deep dips of the lag function; the period lies above the
+    // first of them, within the detection range.
     const int half = lagLength / 2;
     int bound = std::min (peakEnd, half);
     for (int search = 0; search < kMaxDipSearches && bound > 0; ++search)
@@ -295,9 +337,21 @@ float FlexiblePitchDetector::findPeriod (const float* lag) const noexcept
     if (bound <= 0 || bound >= half)
         return 0.0f;
 
-    int offset = 0;
-    vesk::sig::maxIndex (lag + bound, half - bound, offset);
-    const int peak = climb (lag, bound + offset, half);
+    // The period is the shortest lag whose weighed peak comes near the strongest one: its
+    // multiples weigh about as much as the period itself.
+    const int last = std::min (half - 1, peakEnd + peakEnd / 8 + 2);
+    const auto weighed = [&] (int d) { return (lag[d] - lagZero) * lagGain[static_cast<std::size_t> (d)]; };
+    float strongest = 0.0f;
+    for (int d = bound; d < last; ++d)
+        strongest = std::max (strongest, weighed (d));
+    if (! (strongest > 0.0f))
+        return 0.0f;
+
+    int best = bound;
+    while (best < last && weighed (best) < kPeriodShare * strongest)
+        ++best;
+
+    const int peak = climb (lag, best, half);
     if (peak < 0)
         return 0.0f;
     return vertex (lag, peak);

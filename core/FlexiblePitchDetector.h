@@ -56,11 +56,14 @@ public:
     const int peakEnd;
     const int bandBegin;
     const int bandEnd;
+    /** Bins of the band-normalised spectrum that the lag function sees: the whole band, so that
+        a voice near the top of the detection range still brings a harmonic into it. */
+    const int lagBins;
 
 private:
     bool measureLevel (const float* chunk, int length) noexcept;
     bool analyse() noexcept;
-    int countPeaks (float low, float range) noexcept;
+    int countPeaks (float low, float range, float period) noexcept;
     [[nodiscard]] float findPeriod (const float* lag) const noexcept;
 
     float currentPitch;
@@ -74,6 +77,8 @@ private:
     vesk::container::fixed_array<float> lagReal;
     vesk::container::fixed_array<float> lagImag;
     vesk::container::fixed_array<float> bandSpectrum;
+    vesk::container::fixed_array<float> lagGain;
+    float lagZero = 0.0f; // where the normalised lag function of the last chunk crosses zero
     RingBuffer longRing;
     vesk::container::fixed_array<float> longFrame;
     vesk::container::fixed_array<float> longMagnitude;

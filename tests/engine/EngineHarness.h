@@ -23,12 +23,13 @@ struct RenderSetup
     bool lowLatency = false;
     double pitch = 1.0;
     double formant = 1.0;
+    float detectionHigh = 800.0f;
 
     [[nodiscard]] std::string name() const
     {
-        char text[160];
-        std::snprintf (text, sizeof (text), "%.0f Hz, block %d, Quality %d%s, pitch %.2f, formant %.2f", rate, block,
-                       quality, lowLatency ? " low-latency" : "", pitch, formant);
+        char text[200];
+        std::snprintf (text, sizeof (text), "%.0f Hz, block %d, Quality %d%s, pitch %.2f, formant %.2f, detection up to %.0f Hz",
+                       rate, block, quality, lowLatency ? " low-latency" : "", pitch, formant, static_cast<double> (detectionHigh));
         return text;
     }
 };
@@ -68,6 +69,7 @@ inline std::unique_ptr<VarnolithAudioProcessor> makeProcessor (const RenderSetup
     testing_support::setParameter (*processor, Config::kLowLatencyMode.id, s.lowLatency ? 1.0f : 0.0f);
     testing_support::setParameter (*processor, Config::kPitch.id, positionOf (s.pitch));
     testing_support::setParameter (*processor, Config::kFormant.id, positionOf (s.formant));
+    testing_support::setParameter (*processor, Config::kDetectionHzHigh.id, s.detectionHigh);
     testing_support::prepare (*processor, s.rate, s.block);
     if (processor->engine != nullptr)
         setFormant (*processor->engine, s.formant);
@@ -124,12 +126,20 @@ inline PitchScore scorePitch (const audio_support::SyntheticVoice& voice, const 
     return score;
 }
 
+/** How the output's F0 is tracked: the tracker's range and its voicing threshold (see F0Tracker). */
+struct OutputTracking
+{
+    double maxHz = 1600.0;
+    double voicedThreshold = 0.2;
+};
+
 /** The best score over output delays from 0 to maxDelay samples: the output's F0 track is aligned
     with the input's before it is judged, as the delay itself is measured by the latency test. */
 inline PitchScore bestPitchScore (const audio_support::SyntheticVoice& voice, const std::vector<float>& output,
-                                  double factor, double maxDelay, double* bestDelay = nullptr)
+                                  double factor, double maxDelay, double* bestDelay = nullptr,
+                                  const OutputTracking& tracking = {})
 {
-    const audio_support::F0Tracker tracker (voice.sampleRate, 40.0, 1600.0);
+    const audio_support::F0Tracker tracker (voice.sampleRate, 40.0, tracking.maxHz, tracking.voicedThreshold);
     const auto frames = tracker.track (output, static_cast<int> (voice.sampleRate * 0.01));
 
     PitchScore best;

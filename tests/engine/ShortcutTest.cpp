@@ -90,7 +90,7 @@ TEST (EngineShortcuts, LagFunctionWithoutTheTwoInverseTransforms)
     fft.inverse (re.data(), im.data());
     std::fill (im.begin(), im.end(), 0.0f);
     fft.inverse (re.data(), im.data());
-    std::fill (re.begin() + s / 32, re.end() - s / 32, 0.0f);
+    std::fill (re.begin() + detector.lagBins, re.end() - detector.lagBins, 0.0f);
     std::fill (im.begin(), im.end(), 0.0f);
     fft.forward (re.data(), im.data());
     const auto [mn, mx] = std::minmax_element (re.begin(), re.end());

@@ -11,11 +11,10 @@ namespace audio_support
 /** Folder of the short voice recordings that Debian's alsa-utils installs. */
 inline const char* const kRecordingFolder = "/usr/share/sounds/alsa";
 
-/** The first channel of a recording, resampled to `rate` (Lagrange interpolation); empty when the
+/** The first channel of a WAV file, resampled to `rate` (Lagrange interpolation); empty when the
     file is missing or unreadable. */
-inline std::vector<float> loadRecording (const std::string& name, double rate)
+inline std::vector<float> loadWav (const juce::File& file, double rate)
 {
-    const juce::File file (juce::String (kRecordingFolder) + "/" + juce::String (name));
     juce::WavAudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0)
@@ -40,6 +39,12 @@ inline std::vector<float> loadRecording (const std::string& name, double rate)
     juce::LagrangeInterpolator interpolator;
     interpolator.process (ratio, padded.data(), out.data(), outLength);
     return out;
+}
+
+/** The first channel of one of the recordings, resampled to `rate`; empty when it is missing. */
+inline std::vector<float> loadRecording (const std::string& name, double rate)
+{
+    return loadWav (juce::File (juce::String (kRecordingFolder) + "/" + juce::String (name)), rate);
 }
 
 /** The three recordings the measurements use. */

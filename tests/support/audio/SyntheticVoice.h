@@ -9,14 +9,17 @@
 namespace audio_support
 {
 
-/** One stretch of a synthetic voice: F0 glides log-linearly from startHz to endHz; an F0 of 0
-    makes the stretch an unvoiced gap (silence, or noise when noiseLevel > 0). */
+/** One stretch of a synthetic voice: F0 glides log-linearly from startHz to endHz, with a sine
+    vibrato of vibratoCents depth at vibratoHz on top; an F0 of 0 makes the stretch an unvoiced gap
+    (silence, or noise when noiseLevel > 0). */
 struct VoiceSegment
 {
     double seconds;
     double startHz;
     double endHz;
     double noiseLevel = 0.0;
+    double vibratoCents = 0.0;
+    double vibratoHz = 5.5;
 };
 
 /** A formant resonance: centre frequency and bandwidth in Hz. */
@@ -105,7 +108,9 @@ inline SyntheticVoice makeVoice (double sampleRate, const std::vector<VoiceSegme
             double f0 = 0.0;
             if (segment.startHz > 0.0)
             {
-                f0 = segment.startHz * std::pow (segment.endHz / segment.startHz, t);
+                const double vibrato = std::sin (2.0 * M_PI * segment.vibratoHz * static_cast<double> (i) / sampleRate);
+                f0 = segment.startHz * std::pow (segment.endHz / segment.startHz, t)
+                     * std::pow (2.0, segment.vibratoCents * vibrato / 1200.0);
                 phase = std::fmod (phase + 2.0 * M_PI * f0 / sampleRate, 2.0 * M_PI);
                 // sin (k phase) by the Chebyshev recurrence, one cosine per sample.
                 const int harmonics = std::clamp (static_cast<int> (maxHarmonicHz / f0), 1, static_cast<int> (amplitude.size()) - 1);
@@ -149,6 +154,28 @@ inline std::vector<float> makeNoise (double seconds, double sampleRate, double r
     std::vector<float> out (static_cast<std::size_t> (seconds * sampleRate));
     for (auto& s : out)
         s = static_cast<float> (gauss (random));
+    return out;
+}
+
+/** Pink (1/f) noise at an RMS level: white noise through Paul Kellet's economy filter. */
+inline std::vector<float> makePinkNoise (double seconds, double sampleRate, double rms, std::uint32_t seed = 11)
+{
+    auto out = makeNoise (seconds, sampleRate, 1.0, seed);
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+    double sum = 0.0;
+    for (auto& s : out)
+    {
+        const double white = s;
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        const double pink = b0 + b1 + b2 + white * 0.1848;
+        s = static_cast<float> (pink);
+        sum += pink * pink;
+    }
+    const double scale = sum > 0.0 ? rms / std::sqrt (sum / static_cast<double> (out.size())) : 0.0;
+    for (auto& s : out)
+        s = static_cast<float> (s * scale);
     return out;
 }
 
