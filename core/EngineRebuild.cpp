@@ -2,6 +2,7 @@
 
 #include "CurveState.h"
 #include "EngineSettings.h"
+#include "FormantCurve.h"
 
 namespace
 {
@@ -42,6 +43,10 @@ void VarnolithAudioProcessor::reassignParameter()
     }
 
     setLatencySamples (engine != nullptr ? engine->getLatencySamples() : 0);
+
+    // The curve may have come from a loaded state; the Formant control shows what it asks for.
+    if (engine != nullptr)
+        FormantCurve::matchParameter (parameters, engine->shaper);
 
     for (auto* listener : listeners)
     {
