@@ -1,8 +1,13 @@
 #include "SliderManager.h"
 
 #include "EditorColours.h"
+#include "FormantCurve.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -37,7 +42,48 @@ namespace
     {
         return static_cast<float> (slider.getValue());
     }
+
+    /** The number typed into a field, bare or followed by its unit; nothing for any other text and
+        for a number no float can hold. */
+    std::optional<double> typedNumber (const juce::String& typed, const juce::String& unit)
+    {
+        auto text = typed.trim();
+        if (text.endsWithIgnoreCase (unit))
+            text = text.dropLastCharacters (unit.length()).trimEnd();
+        if (text.startsWithChar ('+'))
+            text = text.substring (1);
+
+        const auto digits = text.toStdString();
+        double value = 0.0;
+        const auto* end = digits.data() + digits.size();
+        const auto [stop, error] = std::from_chars (digits.data(), end, value);
+        if (digits.empty() || error != std::errc() || stop != end
+            || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
+            return std::nullopt;
+        return value;
+    }
+
+    /** Whether the slider stands where setting it to value would put it. */
+    bool showsValue (const juce::Slider& slider, double value)
+    {
+        const juce::NormalisableRange<double> range (slider.getMinimum(), slider.getMaximum(), slider.getInterval());
+        return range.snapToLegalValue (value) == slider.getValue();
+    }
 } // namespace
+
+void SliderManager::ValueField::focusGained (FocusChangeType cause)
+{
+    juce::TextEditor::focusGained (cause);
+    if (cause == focusChangedByTabKey && onTabbedInto != nullptr)
+        onTabbedInto();
+}
+
+void SliderManager::ValueField::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    if (onFocusLeft != nullptr)
+        onFocusLeft();
+}
 
 SliderManager::SliderManager (int length, VarnolithAudioProcessor& p)
     : trackLength (length), processor (p), ratioText (percentText)
@@ -60,6 +106,7 @@ SliderManager::SliderManager (int length, VarnolithAudioProcessor& p)
     addMouseListener (this, true);
 
     setText();
+    followCurve();
 }
 
 void SliderManager::setUpSlider (juce::Slider& slider, const juce::String& id,
@@ -82,9 +129,12 @@ void SliderManager::setUpLabel (juce::Label& label)
     addAndMakeVisible (label);
 }
 
-void SliderManager::setUpField (juce::TextEditor& field)
+void SliderManager::setUpField (ValueField& field)
 {
     field.addListener (this);
+    // Arriving by Tab edits the field; leaving it by any way commits what was typed.
+    field.onTabbedInto = [this, &field] { startEditing (field); };
+    field.onFocusLeft = [this, &field] { commit (field); };
     field.setJustification (juce::Justification::centred);
     field.setMultiLine (false);
     field.setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha (0.0f));
@@ -179,58 +229,36 @@ void SliderManager::sliderValueChanged (juce::Slider* slider)
             formantField.setText (ratioText (v), false);
 
         if (engine != nullptr)
-            shiftCurve();
+            shiftCurve (*engine);
     }
 }
 
-void SliderManager::shiftCurve()
+void SliderManager::followCurve()
 {
-    auto& shaper = processor.engine->shaper;
-    auto& points = shaper.getPoints();
-    auto& mutex = shaper.getPointsMutex();
-
-    const double p = formantSlider.valueToProportionOfLength (formantSlider.getValue());
-    double y0 = 0.0;
-    std::size_t count = 0;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (! points.empty())
-            y0 = points.front()->y;
-        count = points.size();
-    }
-
-    const double want = (1.0 - y0) - p;
-    if (want == 0.0 || count == 0)
+    auto* engine = processor.engine.get();
+    if (engine == nullptr)
         return;
 
-    // Every point limits the shift, also one that may not move, so all stay inside 0..1.
-    double d = want;
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (j >= points.size())
-            break;
-        const double y = points[j]->y;
-        if (d < 0.0 && -d > y)
-            d = -y;
-        if (d > 0.0)
-            d = std::min (1.0 - y, d);
-    }
+    // Notified, so the field and the parameter follow too; the slider then already shows the
+    // curve, and shiftCurve leaves the curve alone.
+    if (const auto value = FormantCurve::valueOf (engine->shaper))
+        formantSlider.setValue (formantSlider.proportionOfLengthToValue (*value), juce::sendNotificationSync);
+}
 
-    // Spring back to where the curve can follow; neither this handler nor the attachment hears it.
-    if (d != want)
-        formantSlider.setValue (formantSlider.proportionOfLengthToValue (p + want - d), juce::dontSendNotification);
+void SliderManager::shiftCurve (FlexibleVoiceTransformer& engine)
+{
+    auto& shaper = engine.shaper;
+    const auto current = FormantCurve::valueOf (shaper);
 
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (j >= points.size())
-            break;
-        if (points[j]->yMovable)
-            points[j]->y = static_cast<float> (points[j]->y + d);
-    }
+    // Within one step of the slider it already shows the curve: only a real move shifts it.
+    if (! current || showsValue (formantSlider, formantSlider.proportionOfLengthToValue (*current)))
+        return;
 
-    shaper.refillAll();
+    const double p = formantSlider.valueToProportionOfLength (formantSlider.getValue());
+    FormantCurve::moveTo (shaper, static_cast<float> (p));
+
+    // Where the curve could not follow all the way, the slider springs back to where it went.
+    followCurve();
 }
 
 void SliderManager::mouseDown (const juce::MouseEvent& e)
@@ -246,24 +274,45 @@ void SliderManager::mouseDown (const juce::MouseEvent& e)
         formantField.setText (ratioText (valueOf (formantSlider)), false);
     }
 
+    // A press inside the field being edited only places the caret, which the field does itself.
     for (auto* field : { &pitchField, &formantField, &gainField })
     {
-        if (left && field->isMouseButtonDown (false))
-            startEditing (*field);
-        else
+        if (! field->isMouseButtonDown (false))
             commit (*field);
+        else if (left && field->isReadOnly())
+            startEditing (*field);
     }
 }
 
 void SliderManager::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     for (auto* field : { &pitchField, &formantField, &gainField })
-        if (! field->isReadOnly())
-            commit (*field);
+        commit (*field);
+}
+
+void SliderManager::textEditorEscapeKeyPressed (juce::TextEditor& field)
+{
+    stopEditing (field);
+}
+
+juce::Slider& SliderManager::sliderOf (const juce::TextEditor& field)
+{
+    if (&field == &gainField)
+        return gainSlider;
+    return &field == &pitchField ? pitchSlider : formantSlider;
+}
+
+juce::String SliderManager::valueText (const juce::TextEditor& field)
+{
+    const float v = valueOf (sliderOf (field));
+    return &field == &gainField ? gainText (v) : ratioText (v);
 }
 
 void SliderManager::startEditing (juce::TextEditor& field)
 {
+    // First, so the field that loses the focus commits before this one starts.
+    field.grabKeyboardFocus();
+
     if (&field == &gainField)
     {
         const auto* raw = processor.parameters.getRawParameterValue (juce::String (Config::kGain.id));
@@ -272,47 +321,56 @@ void SliderManager::startEditing (juce::TextEditor& field)
     }
     else
     {
-        const float v = valueOf (&field == &pitchField ? pitchSlider : formantSlider);
+        const float v = valueOf (sliderOf (field));
         field.setText (juce::String (percentMode ? percentOf (v) : centsOf (v)), false);
     }
 
+    textWhenEditingStarted = field.getText();
     field.setReadOnly (false);
-    field.grabKeyboardFocus();
+    // Typing replaces the value; a further click places the caret.
+    field.selectAll();
+}
+
+void SliderManager::stopEditing (juce::TextEditor& field)
+{
+    if (field.isReadOnly())
+        return;
+
+    field.setReadOnly (true);
+    field.setText (valueText (field), false);
 }
 
 void SliderManager::commit (juce::TextEditor& field)
 {
-    if (&field == &gainField)
-        commitGain();
-    else
-        commitRatio (field, &field == &pitchField ? pitchSlider : formantSlider);
-}
-
-void SliderManager::commitRatio (juce::TextEditor& field, juce::Slider& slider)
-{
-    const int n = field.getText().getIntValue();
-    const float r = percentMode ? static_cast<float> (n) / 100.0f
-                                : std::pow (2.0f, static_cast<float> (n) / 1200.0f);
-
-    field.setText (juce::String (n) + (percentMode ? "%" : "cent"), false);
-    slider.setValue (positionOfRatio (r), juce::sendNotificationAsync);
-    field.setReadOnly (true);
-}
-
-void SliderManager::commitGain()
-{
-    const float f = gainField.getText().getFloatValue();
-
-    // "nan", "inf" or an overflowing number leave the gain where it is.
-    if (! std::isfinite (f))
-    {
-        gainField.setText (gainText (valueOf (gainSlider)), false);
-        gainField.setReadOnly (true);
+    if (field.isReadOnly())
         return;
+
+    const auto typed = field.getText();
+    const bool isGain = &field == &gainField;
+    const auto number = typedNumber (typed, isGain ? "dB" : (percentMode ? "%" : "cent"));
+
+    // Text that is not a number, or the value as it was offered, leaves the value alone.
+    if (number && typed != textWhenEditingStarted)
+    {
+        if (isGain)
+            commitGain (*number);
+        else
+            commitRatio (field, *number);
     }
 
+    stopEditing (field);
+}
+
+void SliderManager::commitRatio (juce::TextEditor& field, double typed)
+{
+    const double factor = percentMode ? typed / 100.0 : std::pow (2.0, typed / 1200.0);
+    const auto r = static_cast<float> (std::clamp (factor, 0.5, 2.0));
+    sliderOf (field).setValue (positionOfRatio (r), juce::sendNotificationAsync);
+}
+
+void SliderManager::commitGain (double typed)
+{
     const auto range = Config::kGain.range;
-    gainField.setText (juce::String (f) + "dB", false);
-    gainSlider.setValue (f < range.getStart() ? range.getStart() : std::min (f, range.getEnd()), juce::sendNotificationAsync);
-    gainField.setReadOnly (true);
+    gainSlider.setValue (std::clamp (typed, static_cast<double> (range.getStart()), static_cast<double> (range.getEnd())),
+                         juce::sendNotificationAsync);
 }

@@ -1,0 +1,192 @@
+#include "EditorTestSupport.h"
+
+#include <cmath>
+
+using namespace editor_test;
+
+namespace
+{
+    // Editor pixels: the curve's edit area starts at (246, 41) and is 236 high; the first point of
+    // the default curve lies at its left edge, half way down.
+    constexpr juce::Point<int> kFirstPoint { 246, 159 };
+    constexpr juce::Point<int> kRaisedFirstPoint { 246, 88 };
+    constexpr float kRaisedY = (88.0f - 41.0f) / 236.0f;
+    // The Formant slider's track: centre column and the marker's column, in editor pixels.
+    constexpr int kFormantSliderX = 15 + 80 + 40;
+    constexpr int kMarkerX = 15 + 144;
+    constexpr float kTrackTop = 41.0f;
+    constexpr float kTrack = 236.0f;
+
+    float rawParameter (VarnolithAudioProcessor& p, const std::string& id)
+    {
+        return p.parameters.getRawParameterValue (juce::String (id))->load();
+    }
+
+    std::vector<float> curveYs (VarnolithAudioProcessor& p)
+    {
+        std::vector<float> ys;
+        auto& shaper = p.engine->shaper;
+        const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
+        for (const auto& point : shaper.getPoints())
+            ys.push_back (point->y);
+        return ys;
+    }
+
+    juce::String percentOf (float v)
+    {
+        return juce::String (static_cast<int> (Config::ratio (v) * 100.0f)) + "%";
+    }
+
+    /** Centre row of the Formant marker as the editor draws it; -1 when there is none. */
+    float markerRow (juce::Component& editor)
+    {
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), false);
+        const auto marker = editor.getLookAndFeel().findColour (juce::Slider::thumbColourId);
+        float sum = 0.0f;
+        int count = 0;
+        for (int y = 20; y < 300; ++y)
+        {
+            const auto c = image.getPixelAt (kMarkerX, y);
+            if (c.getAlpha() > 128 && std::abs (c.getHue() - marker.getHue()) < 0.05f && c.getSaturation() > 0.3f)
+            {
+                sum += static_cast<float> (y);
+                ++count;
+            }
+        }
+        return count > 0 ? sum / static_cast<float> (count) : -1.0f;
+    }
+
+    class FormantFollowsCurve : public EditorFixture
+    {
+    protected:
+        void raiseFirstPoint()
+        {
+            mouse.drag (*editor, kFirstPoint, kRaisedFirstPoint);
+            pumpMessages();
+        }
+
+        /** The Formant slider, its marker, its field and the parameter all show 1 - y0. */
+        void expectFormantShowsCurve (const char* when)
+        {
+            const auto ys = curveYs (*processor);
+            ASSERT_FALSE (ys.empty()) << when;
+            const float expected = 1.0f - ys.front();
+
+            EXPECT_NEAR (formantSlider().getValue(), expected, 1.0e-4) << when;
+            EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), expected, 1.0e-4f) << when;
+            EXPECT_EQ (formantField().getText(), percentOf (static_cast<float> (formantSlider().getValue()))) << when;
+            EXPECT_NEAR (markerRow (*editor), kTrackTop + kTrack * (1.0f - expected), 1.0f) << when;
+        }
+    };
+} // namespace
+
+TEST_F (FormantFollowsCurve, RaisingTheFirstPointMovesSliderMarkerFieldAndParameter)
+{
+    raiseFirstPoint();
+    ASSERT_NEAR (curveYs (*processor).front(), kRaisedY, 0.005f);
+    expectFormantShowsCurve ("after the drag");
+    EXPECT_EQ (formantField().getText(), "160%");
+
+    // Curves put in place by other ways than the mouse are followed as well.
+    corla::PointsData curve;
+    for (auto [x, y] : { std::pair { 0.0f, 0.7f }, { 0.5f, 0.4f }, { 1.0f, 0.6f } })
+    {
+        corla::PointsData::Edit e {};
+        e.x = x;
+        e.y = y;
+        e.v = true;
+        e.rx = e.ry = 0.5f;
+        curve.edits.push_back (e);
+    }
+    processor->engine->shaper.replacePoints (curve);
+    processor->engine->shaper.refillAll();
+    expectFormantShowsCurve ("after replacePoints");
+    EXPECT_NEAR (curveYs (*processor).front(), 0.7f, 1.0e-6f);
+
+    processor->reassignParameter(); // what closing the Config window does
+    expectFormantShowsCurve ("after a rebuild");
+    EXPECT_NEAR (curveYs (*processor).front(), 0.7f, 1.0e-6f);
+}
+
+TEST_F (FormantFollowsCurve, ASavedStateComesBackWithTheCurveAndItsFormant)
+{
+    raiseFirstPoint();
+    const auto drawn = curveYs (*processor);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), 1.0f - drawn.front(), 1.0e-4f);
+
+    // A stale state, as earlier versions saved it: the curve raised, the Formant value not.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (xml, nullptr);
+    for (auto* param : xml->getChildIterator())
+        if (param->getStringAttribute ("id") == "formant")
+            param->setAttribute ("value", 0.5);
+    juce::MemoryBlock stale;
+    juce::AudioProcessor::copyXmlToBinary (*xml, stale);
+
+    for (const auto* bytes : { &state, &stale })
+    {
+        const char* which = bytes == &state ? "saved state" : "stale state";
+
+        // Start-up: the state is loaded before the first rebuild and the editor comes last.
+        editor.reset();
+        processor = std::make_unique<VarnolithAudioProcessor>();
+        processor->setStateInformation (bytes->getData(), static_cast<int> (bytes->getSize()));
+        testing_support::prepare (*processor, kSampleRate, kBlockSize);
+        EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), 1.0f - drawn.front(), 1.0e-4f) << which;
+
+        editor = std::make_unique<VarnolithAudioProcessorEditor> (*processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages();
+        EXPECT_EQ (curveYs (*processor), drawn) << which;
+        expectFormantShowsCurve (which);
+
+        // Loaded while the engine runs and the editor is open.
+        processor->engine->shaper.replacePoints ({});
+        processor->setStateInformation (bytes->getData(), static_cast<int> (bytes->getSize()));
+        pumpMessages();
+        EXPECT_EQ (curveYs (*processor), drawn) << which;
+        expectFormantShowsCurve (which);
+    }
+}
+
+TEST_F (FormantFollowsCurve, ANudgeOfTheSliderMovesTheCurveByTheNudgeOnly)
+{
+    raiseFirstPoint();
+    const auto before = curveYs (*processor);
+    const double valueBefore = formantSlider().getValue();
+
+    const int thumbY = juce::roundToInt (kTrackTop + kTrack * (1.0f - static_cast<float> (valueBefore)));
+    mouse.drag (*editor, { kFormantSliderX, thumbY }, { kFormantSliderX, thumbY + 2 });
+    pumpMessages();
+
+    const auto after = curveYs (*processor);
+    const double moved = formantSlider().getValue() - valueBefore;
+    ASSERT_EQ (after.size(), before.size());
+    // Two pixels, give or take the half pixel of the press.
+    EXPECT_LT (moved, -1.0 / kTrack);
+    EXPECT_GT (moved, -3.0 / kTrack);
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_NEAR (after[i] - before[i], -moved, 1.0e-4) << "point " << i;
+    expectFormantShowsCurve ("after the nudge");
+}
+
+TEST_F (FormantFollowsCurve, APressInTheSliderPanelLeavesAnEditedCurve)
+{
+    raiseFirstPoint();
+    const auto drawn = curveYs (*processor);
+    const double value = formantSlider().getValue();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        mouse.pressCentre (label (0)); // "Gain"
+        mouse.press (sliders(), { 2, 385 }, false);
+        pumpMessages();
+    }
+
+    EXPECT_EQ (curveYs (*processor), drawn);
+    EXPECT_DOUBLE_EQ (formantSlider().getValue(), value);
+    expectFormantShowsCurve ("after the presses");
+}
