@@ -23,8 +23,16 @@ namespace
         return Config::truncateToInt (value, result) ? result : 0;
     }
 
-    int percentOf (float v) { return toInt (Config::ratio (v) * 100.0f); }
-    int centsOf (float v) { return toInt (std::log2 (Config::ratio (v)) * 1200.0f); }
+    /** Truncates toward zero, except that a value within float noise of a whole number is that
+        number: 105 % typed is the slider value 0.525, whose factor 1.05f times 100 is 104.99999. */
+    int wholePart (float value)
+    {
+        const float nearest = std::round (value);
+        return toInt (std::abs (value - nearest) < 1.0e-3f ? nearest : value);
+    }
+
+    int percentOf (float v) { return wholePart (Config::ratio (v) * 100.0f); }
+    int centsOf (float v) { return wholePart (std::log2 (Config::ratio (v)) * 1200.0f); }
 
     juce::String percentText (float v) { return juce::String (percentOf (v)) + "%"; }
     juce::String centText (float v) { return juce::String (centsOf (v)) + "cent"; }
