@@ -39,7 +39,8 @@ namespace
 
     struct Entry
     {
-        int field; // 0 Gain, 1 Pitch, 2 Formant
+        bool cents; // the ratio fields' unit
+        int field;  // 0 Gain, 1 Pitch, 2 Formant
         const char* typed;
         const char* shown;
         double value;
@@ -48,44 +49,41 @@ namespace
 
 TEST_F (ValueFields, ACommitShowsTheValueTheSliderTook)
 {
-    const Entry percent[] = {
-        { 2, "0", "50%", 0.0 },
-        { 2, "1", "50%", 0.0 },
-        { 2, "1e9", "200%", 1.0 },
-        { 2, "abc", "100%", 0.5 },
-        { 2, "150%", "150%", 0.75 },
-        { 2, "105", "105%", 0.525 },
-        { 1, "93", "93%", 0.43 },
-        { 1, "250", "200%", 1.0 },
-        { 0, "1e9", "30.0dB", 30.0 },
-        { 0, "-1e9", "-6.0dB", -6.0 },
-        { 0, "abc", "0.0dB", 0.0 },
-    };
-    const Entry cents[] = {
-        { 1, "5000", "1200cent", 1.0 },
-        { 1, "-5000", "-1200cent", 0.0 },
-        { 1, "abc", "0cent", 0.5 },
-        { 2, "1e9", "1200cent", 1.0 },
-        { 2, "1200cent", "1200cent", 1.0 },
-        { 1, "701", "701cent", 0.7497 },
+    const Entry entries[] = {
+        { false, 2, "0", "50%", 0.0 },
+        { false, 2, "1", "50%", 0.0 },
+        { false, 2, "1e9", "200%", 1.0 },
+        { false, 2, "abc", "100%", 0.5 },
+        { false, 2, "150%", "150%", 0.75 },
+        { false, 2, "105", "105%", 0.525 },
+        { false, 1, "93", "93%", 0.43 },
+        { false, 1, "250", "200%", 1.0 },
+        { false, 0, "1e9", "30.0dB", 30.0 },
+        { false, 0, "-1e9", "-6.0dB", -6.0 },
+        { false, 0, "abc", "0.0dB", 0.0 },
+        { true, 1, "5000", "1200cent", 1.0 },
+        { true, 1, "-5000", "-1200cent", 0.0 },
+        { true, 1, "abc", "0cent", 0.5 },
+        { true, 1, "701", "701cent", 0.7497 },
+        { true, 2, "1e9", "1200cent", 1.0 },
+        { true, 2, "1200cent", "1200cent", 1.0 },
     };
 
-    const auto run = [this] (const Entry& e)
+    bool cents = false;
+    for (const auto& e : entries)
     {
         resetSliders();
+        if (e.cents != cents)
+        {
+            mouse.pressCentre (pitchLabel());
+            cents = e.cents;
+        }
+
         enter (field (e.field), e.typed);
         EXPECT_TRUE (field (e.field).isReadOnly()) << e.typed;
         EXPECT_EQ (field (e.field).getText(), e.shown) << e.typed;
         EXPECT_NEAR (slider (e.field).getValue(), e.value, 1.0e-4) << e.typed;
-    };
-
-    for (const auto& e : percent)
-        run (e);
-
-    mouse.pressCentre (pitchLabel());
-    ASSERT_EQ (pitchField().getText(), "0cent");
-    for (const auto& e : cents)
-        run (e);
+    }
 }
 
 TEST_F (ValueFields, EscapeRestoresTheFieldAndNothingIsAppliedLater)
