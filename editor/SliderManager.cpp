@@ -61,11 +61,11 @@ namespace
         if (text.startsWithChar ('+'))
             text = text.substring (1);
 
-        const auto digits = text.toStdString();
+        const auto chars = text.toStdString();
         double value = 0.0;
-        const auto* end = digits.data() + digits.size();
-        const auto [stop, error] = std::from_chars (digits.data(), end, value);
-        if (digits.empty() || error != std::errc() || stop != end
+        const auto* end = chars.data() + chars.size();
+        const auto [stop, error] = std::from_chars (chars.data(), end, value);
+        if (chars.empty() || error != std::errc() || stop != end
             || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
             return std::nullopt;
         return value;

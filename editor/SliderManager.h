@@ -30,6 +30,7 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
 
+private:
     /** A value field that tells its panel when the keyboard focus arrives by Tab and when it leaves. */
     class ValueField : public juce::TextEditor
     {
@@ -41,7 +42,6 @@ public:
         void focusLost (FocusChangeType cause) override;
     };
 
-private:
     const int trackLength;
 
 public:
@@ -59,7 +59,7 @@ private:
     juce::Label formantLabel { "formant_label", "Formant" };
 
 public:
-    /** Kept at 1 - y of the curve's first point by the formant-shaping panel. */
+    /** Kept at 1 - y of the curve's first point (followCurve, called by the formant-shaping panel). */
     juce::Slider formantSlider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
 
 private:
