@@ -89,7 +89,9 @@ void SliderManager::ValueField::focusGained (FocusChangeType cause)
 void SliderManager::ValueField::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
-    if (onFocusLeft != nullptr)
+
+    // With no component taking over, the window itself lost the focus: the edit waits for its return.
+    if (getCurrentlyFocusedComponent() != nullptr && onFocusLeft != nullptr)
         onFocusLeft();
 }
 
@@ -140,7 +142,7 @@ void SliderManager::setUpLabel (juce::Label& label)
 void SliderManager::setUpField (ValueField& field)
 {
     field.addListener (this);
-    // Arriving by Tab edits the field; leaving it by any way commits what was typed.
+    // Arriving by Tab edits the field; leaving it for another control commits what was typed.
     field.onTabbedInto = [this, &field] { startEditing (field); };
     field.onFocusLeft = [this, &field] { commit (field); };
     field.setJustification (juce::Justification::centred);

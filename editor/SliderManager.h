@@ -31,7 +31,8 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
 
 private:
-    /** A value field that tells its panel when the keyboard focus arrives by Tab and when it leaves. */
+    /** A value field that tells its panel when the keyboard focus arrives by Tab and when it
+        leaves for another control. */
     class ValueField : public juce::TextEditor
     {
     public:
