@@ -90,14 +90,30 @@ struct Keyboard
     void type (const juce::String& text)
     {
         for (auto c : text)
+        {
+            holdFocus();
             peer->handleKeyPress (juce::KeyPress (static_cast<int> (c), {}, c));
+        }
         pumpMessages();
     }
 
     void press (int keyCode, juce::ModifierKeys mods = {})
     {
+        holdFocus();
         peer->handleKeyPress (juce::KeyPress (keyCode, mods, 0));
         pumpMessages();
+    }
+
+    /** Wins the keyboard focus back when another program's window took it (test programs share
+        the screen); true once the window holds it. */
+    bool holdFocus()
+    {
+        for (int i = 0; i < 100 && ! peer->isFocused(); ++i)
+        {
+            peer->grabFocus();
+            pumpMessages (10);
+        }
+        return peer->isFocused();
     }
 
     juce::ComponentPeer* peer;

@@ -11,6 +11,9 @@ namespace
         {
             EditorFixture::SetUp();
             keys = std::make_unique<Keyboard> (*editor);
+            // Keys reach only a window that holds the keyboard focus; a desktop may refuse it.
+            if (! keys->holdFocus())
+                GTEST_SKIP() << "the window system gives the test window no keyboard focus";
         }
 
         /** Clicks the field, types, and presses Return, all as real input. */
