@@ -65,6 +65,36 @@ namespace
             pumpMessages();
         }
 
+        /** Quit and start again: the state is loaded before the first rebuild, the editor comes last. */
+        void restartWith (const juce::MemoryBlock& state)
+        {
+            editor.reset();
+            processor = std::make_unique<VarnolithAudioProcessor>();
+            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            testing_support::prepare (*processor, kSampleRate, kBlockSize);
+
+            editor = std::make_unique<VarnolithAudioProcessorEditor> (*processor);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pumpMessages();
+        }
+
+        void restart()
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation (state);
+            restartWith (state);
+        }
+
+        /** Runs check (given when it runs) in the session, then again after a restart. */
+        template <typename Check>
+        void inSessionAndAfterRestart (Check check)
+        {
+            check ("in the session");
+            restart();
+            check ("after a restart");
+        }
+
         /** The Formant slider, its marker, its field and the parameter all show 1 - y0. */
         void expectFormantShowsCurve (const char* when)
         {
@@ -129,17 +159,7 @@ TEST_F (FormantFollowsCurve, ASavedStateComesBackWithTheCurveAndItsFormant)
     {
         const char* which = bytes == &state ? "saved state" : "stale state";
 
-        // Start-up: the state is loaded before the first rebuild and the editor comes last.
-        editor.reset();
-        processor = std::make_unique<VarnolithAudioProcessor>();
-        processor->setStateInformation (bytes->getData(), static_cast<int> (bytes->getSize()));
-        testing_support::prepare (*processor, kSampleRate, kBlockSize);
-        EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), 1.0f - drawn.front(), 1.0e-4f) << which;
-
-        editor = std::make_unique<VarnolithAudioProcessorEditor> (*processor);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages();
+        restartWith (*bytes);
         EXPECT_EQ (curveYs (*processor), drawn) << which;
         expectFormantShowsCurve (which);
 
@@ -155,38 +175,47 @@ TEST_F (FormantFollowsCurve, ASavedStateComesBackWithTheCurveAndItsFormant)
 TEST_F (FormantFollowsCurve, ANudgeOfTheSliderMovesTheCurveByTheNudgeOnly)
 {
     raiseFirstPoint();
-    const auto before = curveYs (*processor);
-    const double valueBefore = formantSlider().getValue();
 
-    const int thumbY = juce::roundToInt (kTrackTop + kTrack * (1.0f - static_cast<float> (valueBefore)));
-    mouse.drag (*editor, { kFormantSliderX, thumbY }, { kFormantSliderX, thumbY + 2 });
-    pumpMessages();
+    inSessionAndAfterRestart ([this] (const char* when)
+    {
+        const auto before = curveYs (*processor);
+        const double valueBefore = formantSlider().getValue();
 
-    const auto after = curveYs (*processor);
-    const double moved = formantSlider().getValue() - valueBefore;
-    ASSERT_EQ (after.size(), before.size());
-    // Two pixels, give or take the half pixel of the press.
-    EXPECT_LT (moved, -1.0 / kTrack);
-    EXPECT_GT (moved, -3.0 / kTrack);
-    for (std::size_t i = 0; i < after.size(); ++i)
-        EXPECT_NEAR (after[i] - before[i], -moved, 1.0e-4) << "point " << i;
-    expectFormantShowsCurve ("after the nudge");
+        // Press on the thumb, where the slider shows it, and drag two pixels down.
+        const int thumbY = juce::roundToInt (kTrackTop + kTrack * (1.0f - static_cast<float> (valueBefore)));
+        mouse.drag (*editor, { kFormantSliderX, thumbY }, { kFormantSliderX, thumbY + 2 });
+        pumpMessages();
+
+        const auto after = curveYs (*processor);
+        const double moved = formantSlider().getValue() - valueBefore;
+        ASSERT_EQ (after.size(), before.size()) << when;
+        // Two pixels, give or take the half pixel of the press.
+        EXPECT_LT (moved, -1.0 / kTrack) << when;
+        EXPECT_GT (moved, -3.0 / kTrack) << when;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_NEAR (after[i] - before[i], -moved, 1.0e-4) << when << ", point " << i << ": " << before[i] << " -> " << after[i];
+        expectFormantShowsCurve (when);
+    });
 }
 
 TEST_F (FormantFollowsCurve, APressInTheSliderPanelLeavesAnEditedCurve)
 {
     raiseFirstPoint();
-    const auto drawn = curveYs (*processor);
-    const double value = formantSlider().getValue();
 
-    for (int i = 0; i < 3; ++i)
+    inSessionAndAfterRestart ([this] (const char* when)
     {
-        mouse.pressCentre (label (0)); // "Gain"
-        mouse.press (sliders(), { 2, 385 }, false);
-        pumpMessages();
-    }
+        const auto drawn = curveYs (*processor);
+        const double value = formantSlider().getValue();
 
-    EXPECT_EQ (curveYs (*processor), drawn);
-    EXPECT_DOUBLE_EQ (formantSlider().getValue(), value);
-    expectFormantShowsCurve ("after the presses");
+        for (int i = 0; i < 3; ++i)
+        {
+            mouse.pressCentre (label (0)); // "Gain"
+            mouse.press (sliders(), { 2, 385 }, false);
+            pumpMessages();
+        }
+
+        EXPECT_EQ (curveYs (*processor), drawn) << when;
+        EXPECT_DOUBLE_EQ (formantSlider().getValue(), value) << when;
+        expectFormantShowsCurve (when);
+    });
 }
