@@ -86,11 +86,16 @@ namespace
             restartWith (state);
         }
 
-        /** Runs check (given when it runs) in the session, then again after a restart. */
+        /** Raises the first point and runs check (told when it runs); then, from a fresh start,
+            raises it again, quits, starts again and runs check once more. */
         template <typename Check>
-        void inSessionAndAfterRestart (Check check)
+        void afterRaisingInSessionAndAfterRestart (Check check)
         {
+            raiseFirstPoint();
             check ("in the session");
+
+            restartWith ({});
+            raiseFirstPoint();
             restart();
             check ("after a restart");
         }
@@ -174,9 +179,7 @@ TEST_F (FormantFollowsCurve, ASavedStateComesBackWithTheCurveAndItsFormant)
 
 TEST_F (FormantFollowsCurve, ANudgeOfTheSliderMovesTheCurveByTheNudgeOnly)
 {
-    raiseFirstPoint();
-
-    inSessionAndAfterRestart ([this] (const char* when)
+    afterRaisingInSessionAndAfterRestart ([this] (const char* when)
     {
         const auto before = curveYs (*processor);
         const double valueBefore = formantSlider().getValue();
@@ -200,9 +203,7 @@ TEST_F (FormantFollowsCurve, ANudgeOfTheSliderMovesTheCurveByTheNudgeOnly)
 
 TEST_F (FormantFollowsCurve, APressInTheSliderPanelLeavesAnEditedCurve)
 {
-    raiseFirstPoint();
-
-    inSessionAndAfterRestart ([this] (const char* when)
+    afterRaisingInSessionAndAfterRestart ([this] (const char* when)
     {
         const auto drawn = curveYs (*processor);
         const double value = formantSlider().getValue();
