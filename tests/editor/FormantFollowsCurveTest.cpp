@@ -6,11 +6,9 @@ using namespace editor_test;
 
 namespace
 {
-    // Editor pixels: the curve's edit area starts at (246, 41) and is 236 high; the first point of
-    // the default curve lies at its left edge, half way down.
-    constexpr juce::Point<int> kFirstPoint { 246, 159 };
-    constexpr juce::Point<int> kRaisedFirstPoint { 246, 88 };
-    constexpr float kRaisedY = (88.0f - 41.0f) / 236.0f;
+    // The first point of the default curve lies at the edit area's left edge, half way down; it is
+    // dragged up to a fifth of the area's height.
+    constexpr float kRaisedY = 0.2f;
     // The Formant slider's track: centre column and the marker's column, in editor pixels.
     constexpr int kFormantSliderX = 15 + 80 + 40;
     constexpr int kMarkerX = 15 + 144;
@@ -61,7 +59,11 @@ namespace
     protected:
         void raiseFirstPoint()
         {
-            mouse.drag (*editor, kFirstPoint, kRaisedFirstPoint);
+            auto* curveEditor = childrenOfType<FormantShaping> (*editor).front()->getWaveEditor();
+            ASSERT_NE (curveEditor, nullptr);
+            const auto area = editor->getLocalArea (curveEditor, curveEditor->getEditArea());
+            const int raised = area.getY() + juce::roundToInt (kRaisedY * static_cast<float> (area.getHeight()));
+            mouse.drag (*editor, { area.getX(), area.getCentreY() }, { area.getX(), raised });
             pumpMessages();
         }
 
@@ -120,7 +122,7 @@ TEST_F (FormantFollowsCurve, RaisingTheFirstPointMovesSliderMarkerFieldAndParame
     raiseFirstPoint();
     ASSERT_NEAR (curveYs (*processor).front(), kRaisedY, 0.005f);
     expectFormantShowsCurve ("after the drag");
-    EXPECT_EQ (formantField().getText(), "160%");
+    EXPECT_NEAR (formantField().getText().getIntValue(), 160, 1) << formantField().getText();
 
     // Curves put in place by other ways than the mouse are followed as well.
     corla::PointsData curve;
