@@ -2,7 +2,9 @@
 
 #include "Config.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace CurveState
 {
@@ -27,6 +29,38 @@ void write (juce::ValueTree& state, const corla::PointsData& curve)
 bool isStored (const juce::ValueTree& state)
 {
     return state.hasProperty ("points_data" + Config::kWaveShaperID);
+}
+
+double followFormant (corla::WaveShaper<float>& shaper, double position)
+{
+    auto& points = shaper.getPoints();
+    double want = 0.0, shift = 0.0;
+    {
+        const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
+        if (points.empty())
+            return position;
+        want = (1.0 - points.front()->y) - position;
+        if (want == 0.0)
+            return position;
+
+        // Every point limits the shift, also one that may not move, so all stay inside 0..1.
+        shift = want;
+        for (const auto& point : points)
+        {
+            const double y = point->y;
+            if (shift < 0.0 && -shift > y)
+                shift = -y;
+            if (shift > 0.0)
+                shift = std::min (1.0 - y, shift);
+        }
+
+        for (auto& point : points)
+            if (point->yMovable)
+                point->y = static_cast<float> (point->y + shift);
+    }
+
+    shaper.refillAll();
+    return shift == want ? position : position + want - shift;
 }
 
 std::optional<corla::PointsData> read (const juce::ValueTree& state)

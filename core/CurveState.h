@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corla/PointsData.h>
+#include <corla/WaveShaper.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -17,6 +18,12 @@ namespace CurveState
     /** The stored curve when the tree holds a usable one: at least two points, at most kMaxPoints,
         every coordinate finite and inside [0, 1]. Nothing otherwise. */
     [[nodiscard]] std::optional<corla::PointsData> read (const juce::ValueTree& state);
+
+    /** Moves the curve up or down, as the Formant slider does, so that its first point sits at
+        1 - position (the slider's position, 0 to 1), as far as every point stays inside the unit
+        square; points that may not move vertically stay. Refills the table when anything moved.
+        Returns the position the curve reached. Message thread. */
+    double followFormant (corla::WaveShaper<float>& shaper, double position);
 
     /** Whether the tree says a curve is stored at all. */
     [[nodiscard]] bool isStored (const juce::ValueTree& state);

@@ -1,5 +1,6 @@
 #include "SliderManager.h"
 
+#include "CurveState.h"
 #include "EditorColours.h"
 #include "FormantCurve.h"
 
@@ -264,8 +265,7 @@ void SliderManager::shiftCurve (FlexibleVoiceTransformer& engine)
     if (! current || showsValue (formantSlider, formantSlider.proportionOfLengthToValue (*current)))
         return;
 
-    const double p = formantSlider.valueToProportionOfLength (formantSlider.getValue());
-    FormantCurve::moveTo (shaper, static_cast<float> (p));
+    CurveState::followFormant (shaper, formantSlider.valueToProportionOfLength (formantSlider.getValue()));
 
     // Where the curve could not follow all the way, the slider springs back to where it went.
     followCurve();
