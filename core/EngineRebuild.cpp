@@ -2,6 +2,7 @@
 
 #include "CurveState.h"
 #include "EngineSettings.h"
+#include "FormantCurve.h"
 
 namespace
 {
@@ -43,6 +44,10 @@ void VarnolithAudioProcessor::rebuild (bool whilePlaying)
     {
         // Whatever ran before keeps running; the listeners still hear that the rebuild is over.
     }
+
+    // The curve may have come from a loaded state; the Formant control shows what it asks for.
+    if (engine != nullptr)
+        FormantCurve::matchParameter (parameters, engine->shaper);
 
     for (auto* listener : listeners)
     {

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "CurveState.h"
+#include "FormantCurve.h"
 
 #include <cmath>
 
@@ -112,5 +113,6 @@ void VarnolithAudioProcessor::setStateInformation (const void* data, int sizeInB
         {
             engine->shaper.replacePoints (*curve);
             engine->shaper.refillAll();
+            FormantCurve::matchParameter (parameters, engine->shaper);
         }
 }

@@ -154,6 +154,7 @@ void FormantShaping::settingReassigned()
 {
     prepareWaveEditor();
     resized();
+    sliderManager.followCurve();
 }
 
 void FormantShaping::resized()
@@ -182,19 +183,10 @@ void FormantShaping::paint (juce::Graphics& g)
 
 void FormantShaping::pointChanged()
 {
-    auto* engine = processor.engine.get();
-    if (engine == nullptr)
-        return;
+    sliderManager.followCurve();
+}
 
-    float y0 = 0.0f;
-    {
-        const std::lock_guard<std::mutex> lock (engine->shaper.getPointsMutex());
-        const auto& points = engine->shaper.getPoints();
-        if (! points.empty())
-            y0 = points.front()->y;
-    }
-
-    auto& slider = sliderManager.formantSlider;
-    slider.setValue (slider.proportionOfLengthToValue (std::clamp (1.0 - static_cast<double> (y0), 0.0, 1.0)),
-                     juce::dontSendNotification);
+void FormantShaping::valueChanged()
+{
+    sliderManager.followCurve();
 }

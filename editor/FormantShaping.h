@@ -10,7 +10,7 @@
 
 /** The "Formant Shaping" panel: the curve editor for the running engine's F0-to-formant curve
     over a shaded edit area. Follows engine rebuilds, and keeps the Formant slider at 1 minus the
-    first point's y while the user edits. Message thread.
+    first point's y whatever moves the curve. Message thread.
 
     Lock order: processorLock, the curve editor's local mutex, its paint lock, the points mutex. */
 class FormantShaping : public juce::Component,
@@ -45,8 +45,10 @@ public:
     /** After a rebuild, under processorLock. */
     void settingReassigned() override;
 
-    /** After an interactive edit: the Formant slider follows the first point, silently. */
+    /** After an interactive edit: the Formant control follows the first point. */
     void pointChanged() override;
+    /** After a refill (a restored or shifted curve too): the Formant control follows the first point. */
+    void valueChanged() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

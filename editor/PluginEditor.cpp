@@ -33,6 +33,9 @@ VarnolithAudioProcessorEditor::VarnolithAudioProcessorEditor (VarnolithAudioProc
     versionLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (versionLabel);
 
+    // Sees every press inside the editor, to drop the keyboard focus ring.
+    addMouseListener (this, true);
+
     setSize (640, 480);
     startTimerHz (60);
 }
@@ -63,6 +66,33 @@ void VarnolithAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawLine (20.0f, 400.0f, 179.0f, 400.0f, 1.0f);
     g.drawLine (180.0f, 20.0f, 180.0f, h - 20.0f, 1.0f);
     g.drawLine (181.0f, 278.0f, w - 20.0f, 278.0f, 1.0f);
+}
+
+void VarnolithAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (! ringFocus || focused == nullptr || ! isParentOf (focused) || ! focused->isShowing())
+        return;
+
+    // A field being edited shows its own outline.
+    if (auto* field = dynamic_cast<juce::TextEditor*> (focused); field != nullptr && ! field->isReadOnly())
+        return;
+
+    g.setColour (findColour (juce::Slider::thumbColourId));
+    g.drawRoundedRectangle (getLocalArea (focused, focused->getLocalBounds()).toFloat().expanded (2.0f), 3.0f, 2.0f);
+}
+
+bool VarnolithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // Not used up here: the window moves the focus on.
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+        ringFocus = true;
+    return false;
+}
+
+void VarnolithAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
+{
+    ringFocus = false;
 }
 
 void VarnolithAudioProcessorEditor::timerCallback()

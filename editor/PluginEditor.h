@@ -18,7 +18,13 @@ public:
     explicit VarnolithAudioProcessorEditor (VarnolithAudioProcessor&);
 
     void paint (juce::Graphics&) override;
+    /** Rings the focused control while the user moves the focus with the keyboard. */
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    /** Tab and Shift-Tab, which no control took: from now on the focused control is ringed. */
+    bool keyPressed (const juce::KeyPress&) override;
+    /** Any press in the editor: the mouse points for itself again, the ring goes. */
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
     void timerCallback() override;
@@ -30,6 +36,7 @@ private:
     MiniAnalyzer miniAnalyzer;
     PitchLine pitchLine;
     juce::Label versionLabel;
+    bool ringFocus = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnolithAudioProcessorEditor)
 };

@@ -2,8 +2,13 @@
 
 #include "CurveState.h"
 #include "EditorColours.h"
+#include "FormantCurve.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -19,8 +24,16 @@ namespace
         return Config::truncateToInt (value, result) ? result : 0;
     }
 
-    int percentOf (float v) { return toInt (Config::ratio (v) * 100.0f); }
-    int centsOf (float v) { return toInt (std::log2 (Config::ratio (v)) * 1200.0f); }
+    /** Truncates toward zero, except that a value within float noise of a whole number is that
+        number: 105 % typed is the slider value 0.525, whose factor 1.05f times 100 is 104.99999. */
+    int wholePart (float value)
+    {
+        const float nearest = std::round (value);
+        return toInt (std::abs (value - nearest) < 1.0e-3f ? nearest : value);
+    }
+
+    int percentOf (float v) { return wholePart (Config::ratio (v) * 100.0f); }
+    int centsOf (float v) { return wholePart (std::log2 (Config::ratio (v)) * 1200.0f); }
 
     juce::String percentText (float v) { return juce::String (percentOf (v)) + "%"; }
     juce::String centText (float v) { return juce::String (centsOf (v)) + "cent"; }
@@ -38,7 +51,50 @@ namespace
     {
         return static_cast<float> (slider.getValue());
     }
+
+    /** The number typed into a field, bare or followed by its unit; nothing for any other text and
+        for a number no float can hold. */
+    std::optional<double> typedNumber (const juce::String& typed, const juce::String& unit)
+    {
+        auto text = typed.trim();
+        if (text.endsWithIgnoreCase (unit))
+            text = text.dropLastCharacters (unit.length()).trimEnd();
+        if (text.startsWithChar ('+'))
+            text = text.substring (1);
+
+        const auto chars = text.toStdString();
+        double value = 0.0;
+        const auto* end = chars.data() + chars.size();
+        const auto [stop, error] = std::from_chars (chars.data(), end, value);
+        if (chars.empty() || error != std::errc() || stop != end
+            || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
+            return std::nullopt;
+        return value;
+    }
+
+    /** Whether the slider stands where setting it to value would put it. */
+    bool showsValue (const juce::Slider& slider, double value)
+    {
+        const juce::NormalisableRange<double> range (slider.getMinimum(), slider.getMaximum(), slider.getInterval());
+        return range.snapToLegalValue (value) == slider.getValue();
+    }
 } // namespace
+
+void SliderManager::ValueField::focusGained (FocusChangeType cause)
+{
+    juce::TextEditor::focusGained (cause);
+    if (cause == focusChangedByTabKey && onTabbedInto != nullptr)
+        onTabbedInto();
+}
+
+void SliderManager::ValueField::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+
+    // With no component taking over, the window itself lost the focus: the edit waits for its return.
+    if (getCurrentlyFocusedComponent() != nullptr && onFocusLeft != nullptr)
+        onFocusLeft();
+}
 
 SliderManager::SliderManager (int length, VarnolithAudioProcessor& p)
     : trackLength (length), processor (p), ratioText (percentText)
@@ -61,6 +117,7 @@ SliderManager::SliderManager (int length, VarnolithAudioProcessor& p)
     addMouseListener (this, true);
 
     setText();
+    followCurve();
 }
 
 void SliderManager::setUpSlider (juce::Slider& slider, const juce::String& id,
@@ -83,9 +140,12 @@ void SliderManager::setUpLabel (juce::Label& label)
     addAndMakeVisible (label);
 }
 
-void SliderManager::setUpField (juce::TextEditor& field)
+void SliderManager::setUpField (ValueField& field)
 {
     field.addListener (this);
+    // Arriving by Tab edits the field; leaving it for another control commits what was typed.
+    field.onTabbedInto = [this, &field] { startEditing (field); };
+    field.onFocusLeft = [this, &field] { commit (field); };
     field.setJustification (juce::Justification::centred);
     field.setMultiLine (false);
     field.setColour (juce::TextEditor::outlineColourId, juce::Colours::white.withAlpha (0.0f));
@@ -180,18 +240,35 @@ void SliderManager::sliderValueChanged (juce::Slider* slider)
             formantField.setText (ratioText (v), false);
 
         if (engine != nullptr)
-            shiftCurve();
+            shiftCurve (*engine);
     }
 }
 
-void SliderManager::shiftCurve()
+void SliderManager::followCurve()
 {
-    const double p = formantSlider.valueToProportionOfLength (formantSlider.getValue());
-    const double reached = CurveState::followFormant (processor.engine->shaper, p);
+    auto* engine = processor.engine.get();
+    if (engine == nullptr)
+        return;
 
-    // Spring back to where the curve can follow; neither this handler nor the attachment hears it.
-    if (reached != p)
-        formantSlider.setValue (formantSlider.proportionOfLengthToValue (reached), juce::dontSendNotification);
+    // Notified, so the field and the parameter follow too; the slider then already shows the
+    // curve, and shiftCurve leaves the curve alone.
+    if (const auto value = FormantCurve::valueOf (engine->shaper))
+        formantSlider.setValue (formantSlider.proportionOfLengthToValue (*value), juce::sendNotificationSync);
+}
+
+void SliderManager::shiftCurve (FlexibleVoiceTransformer& engine)
+{
+    auto& shaper = engine.shaper;
+    const auto current = FormantCurve::valueOf (shaper);
+
+    // Within one step of the slider it already shows the curve: only a real move shifts it.
+    if (! current || showsValue (formantSlider, formantSlider.proportionOfLengthToValue (*current)))
+        return;
+
+    CurveState::followFormant (shaper, formantSlider.valueToProportionOfLength (formantSlider.getValue()));
+
+    // Where the curve could not follow all the way, the slider springs back to where it went.
+    followCurve();
 }
 
 void SliderManager::mouseDown (const juce::MouseEvent& e)
@@ -207,24 +284,45 @@ void SliderManager::mouseDown (const juce::MouseEvent& e)
         formantField.setText (ratioText (valueOf (formantSlider)), false);
     }
 
+    // A press inside the field being edited only places the caret, which the field does itself.
     for (auto* field : { &pitchField, &formantField, &gainField })
     {
-        if (left && field->isMouseButtonDown (false))
-            startEditing (*field);
-        else
+        if (! field->isMouseButtonDown (false))
             commit (*field);
+        else if (left && field->isReadOnly())
+            startEditing (*field);
     }
 }
 
 void SliderManager::textEditorReturnKeyPressed (juce::TextEditor&)
 {
     for (auto* field : { &pitchField, &formantField, &gainField })
-        if (! field->isReadOnly())
-            commit (*field);
+        commit (*field);
+}
+
+void SliderManager::textEditorEscapeKeyPressed (juce::TextEditor& field)
+{
+    stopEditing (field);
+}
+
+juce::Slider& SliderManager::sliderOf (const juce::TextEditor& field)
+{
+    if (&field == &gainField)
+        return gainSlider;
+    return &field == &pitchField ? pitchSlider : formantSlider;
+}
+
+juce::String SliderManager::valueText (const juce::TextEditor& field)
+{
+    const float v = valueOf (sliderOf (field));
+    return &field == &gainField ? gainText (v) : ratioText (v);
 }
 
 void SliderManager::startEditing (juce::TextEditor& field)
 {
+    // First, so the field that loses the focus commits before this one starts.
+    field.grabKeyboardFocus();
+
     if (&field == &gainField)
     {
         const auto* raw = processor.parameters.getRawParameterValue (juce::String (Config::kGain.id));
@@ -233,47 +331,56 @@ void SliderManager::startEditing (juce::TextEditor& field)
     }
     else
     {
-        const float v = valueOf (&field == &pitchField ? pitchSlider : formantSlider);
+        const float v = valueOf (sliderOf (field));
         field.setText (juce::String (percentMode ? percentOf (v) : centsOf (v)), false);
     }
 
+    textWhenEditingStarted = field.getText();
     field.setReadOnly (false);
-    field.grabKeyboardFocus();
+    // Typing replaces the value; a further click places the caret.
+    field.selectAll();
+}
+
+void SliderManager::stopEditing (juce::TextEditor& field)
+{
+    if (field.isReadOnly())
+        return;
+
+    field.setReadOnly (true);
+    field.setText (valueText (field), false);
 }
 
 void SliderManager::commit (juce::TextEditor& field)
 {
-    if (&field == &gainField)
-        commitGain();
-    else
-        commitRatio (field, &field == &pitchField ? pitchSlider : formantSlider);
-}
-
-void SliderManager::commitRatio (juce::TextEditor& field, juce::Slider& slider)
-{
-    const int n = field.getText().getIntValue();
-    const float r = percentMode ? static_cast<float> (n) / 100.0f
-                                : std::pow (2.0f, static_cast<float> (n) / 1200.0f);
-
-    field.setText (juce::String (n) + (percentMode ? "%" : "cent"), false);
-    slider.setValue (positionOfRatio (r), juce::sendNotificationAsync);
-    field.setReadOnly (true);
-}
-
-void SliderManager::commitGain()
-{
-    const float f = gainField.getText().getFloatValue();
-
-    // "nan", "inf" or an overflowing number leave the gain where it is.
-    if (! std::isfinite (f))
-    {
-        gainField.setText (gainText (valueOf (gainSlider)), false);
-        gainField.setReadOnly (true);
+    if (field.isReadOnly())
         return;
+
+    const auto typed = field.getText();
+    const bool isGain = &field == &gainField;
+    const auto number = typedNumber (typed, isGain ? "dB" : (percentMode ? "%" : "cent"));
+
+    // Text that is not a number, or the value as it was offered, leaves the value alone.
+    if (number && typed != textWhenEditingStarted)
+    {
+        if (isGain)
+            commitGain (*number);
+        else
+            commitRatio (field, *number);
     }
 
+    stopEditing (field);
+}
+
+void SliderManager::commitRatio (juce::TextEditor& field, double typed)
+{
+    const double factor = percentMode ? typed / 100.0 : std::pow (2.0, typed / 1200.0);
+    const auto r = static_cast<float> (std::clamp (factor, 0.5, 2.0));
+    sliderOf (field).setValue (positionOfRatio (r), juce::sendNotificationAsync);
+}
+
+void SliderManager::commitGain (double typed)
+{
     const auto range = Config::kGain.range;
-    gainField.setText (juce::String (f) + "dB", false);
-    gainSlider.setValue (f < range.getStart() ? range.getStart() : std::min (f, range.getEnd()), juce::sendNotificationAsync);
-    gainField.setReadOnly (true);
+    gainSlider.setValue (std::clamp (typed, static_cast<double> (range.getStart()), static_cast<double> (range.getEnd())),
+                         juce::sendNotificationAsync);
 }

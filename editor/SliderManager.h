@@ -19,13 +19,30 @@ public:
     /** Rewrites all three fields from the sliders' values. */
     void setText();
 
+    /** Puts the Formant slider, its field and the "formant" parameter at the value the curve asks
+        for (1 - y of its first point), without moving the curve; nothing without an engine. */
+    void followCurve();
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void sliderValueChanged (juce::Slider*) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
 
 private:
+    /** A value field that tells its panel when the keyboard focus arrives by Tab and when it
+        leaves for another control. */
+    class ValueField : public juce::TextEditor
+    {
+    public:
+        std::function<void()> onTabbedInto;
+        std::function<void()> onFocusLeft;
+
+        void focusGained (FocusChangeType cause) override;
+        void focusLost (FocusChangeType cause) override;
+    };
+
     const int trackLength;
 
 public:
@@ -36,35 +53,40 @@ private:
     VarnolithAudioProcessor& processor;
     juce::Label gainLabel { "gain_label", "Gain" };
     juce::Slider gainSlider { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
-    juce::TextEditor gainField;
+    ValueField gainField;
     juce::Label pitchLabel { "pitch_label", "Pitch" };
     juce::Slider pitchSlider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
-    juce::TextEditor pitchField;
+    ValueField pitchField;
     juce::Label formantLabel { "formant_label", "Formant" };
 
 public:
-    /** Kept at 1 - y of the curve's first point by the formant-shaping panel. */
+    /** Kept at 1 - y of the curve's first point (followCurve, called by the formant-shaping panel). */
     juce::Slider formantSlider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
 
 private:
-    juce::TextEditor formantField;
+    ValueField formantField;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> pitchAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> formantAttachment;
     bool percentMode = true;
     std::function<juce::String (float)> ratioText;
+    // The text the writable field started with: committed unchanged, it changes nothing.
+    juce::String textWhenEditingStarted;
 
     void setUpSlider (juce::Slider& slider, const juce::String& id,
                       std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
                       double low, double high, double step);
     void setUpLabel (juce::Label& label);
-    void setUpField (juce::TextEditor& field);
+    void setUpField (ValueField& field);
 
-    void shiftCurve();
+    void shiftCurve (FlexibleVoiceTransformer& engine);
+    juce::Slider& sliderOf (const juce::TextEditor& field);
+    juce::String valueText (const juce::TextEditor& field);
     void startEditing (juce::TextEditor& field);
+    void stopEditing (juce::TextEditor& field);
     void commit (juce::TextEditor& field);
-    void commitRatio (juce::TextEditor& field, juce::Slider& slider);
-    void commitGain();
+    void commitRatio (juce::TextEditor& field, double typed);
+    void commitGain (double typed);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderManager)
 };

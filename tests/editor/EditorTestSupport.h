@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,22 @@ public:
         press (target, target.getLocalBounds().getCentre(), left);
     }
 
+    /** Left press at from, drag in steps of at most 4 pixels to to, release there. */
+    void drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to)
+    {
+        auto* peer = target.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto toPeer = [&] (juce::Point<int> local) { return peer->getComponent().getLocalPoint (&target, local).toFloat(); };
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+        send (*peer, toPeer (from), {});
+        send (*peer, toPeer (from), left);
+        const int steps = std::max (1, (std::max (std::abs (to.x - from.x), std::abs (to.y - from.y)) + 3) / 4);
+        for (int i = 1; i <= steps; ++i)
+            send (*peer, toPeer (from + (to - from) * i / steps), left);
+        send (*peer, toPeer (to), {});
+    }
+
 private:
     void send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods)
     {
@@ -63,6 +81,43 @@ inline void typeInto (juce::TextEditor& field, const juce::String& text, bool re
     for (auto c : text)
         field.keyPressed (juce::KeyPress (static_cast<int> (c), {}, c));
 }
+
+/** Sends keys through the window's peer to whatever has the keyboard focus, as the keyboard does. */
+struct Keyboard
+{
+    explicit Keyboard (juce::Component& window) : peer (window.getPeer()) {}
+
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+        {
+            holdFocus();
+            peer->handleKeyPress (juce::KeyPress (static_cast<int> (c), {}, c));
+        }
+        pumpMessages();
+    }
+
+    void press (int keyCode, juce::ModifierKeys mods = {})
+    {
+        holdFocus();
+        peer->handleKeyPress (juce::KeyPress (keyCode, mods, 0));
+        pumpMessages();
+    }
+
+    /** Wins the keyboard focus back when another program's window took it (test programs share
+        the screen); true once the window holds it. */
+    bool holdFocus()
+    {
+        for (int i = 0; i < 100 && ! peer->isFocused(); ++i)
+        {
+            peer->grabFocus();
+            pumpMessages (10);
+        }
+        return peer->isFocused();
+    }
+
+    juce::ComponentPeer* peer;
+};
 
 inline void pressReturn (juce::TextEditor& field)
 {

@@ -88,22 +88,21 @@ TEST_F (SliderPanel, LabelPressWhileEditingCommitsInsteadOfToggling)
     EXPECT_EQ (pitchField().getText(), "150%");
 }
 
-TEST_F (SliderPanel, CentCommitRequantisesToTheField)
+TEST_F (SliderPanel, PressElsewhereLeavesFieldsThatAreNotEdited)
 {
     mouse.pressCentre (pitchLabel());
     pitchSlider().setValue (0.75, juce::sendNotificationSync);
     EXPECT_EQ (pitchField().getText(), "701cent");
 
-    // Any press elsewhere in the panel commits the read-only field from its text.
-    mouse.press (sliders(), { 2, 385 });
-    pumpMessages();
-    const double expected = (std::pow (2.0f, 701.0f / 1200.0f) - 1.0f) * 0.5f + 0.5f;
-    EXPECT_NEAR (pitchSlider().getValue(), expected, 1.0e-4);
-    EXPECT_NEAR (pitchSlider().getValue(), 0.7496, 1.0e-4);
-
-    mouse.press (sliders(), { 2, 385 });
-    pumpMessages();
-    EXPECT_NEAR (pitchSlider().getValue(), expected, 1.0e-4);
+    // The field's text is rounded; taking it back would move the slider to 0.7496.
+    for (int i = 0; i < 2; ++i)
+    {
+        mouse.press (sliders(), { 2, 385 });
+        pumpMessages();
+        EXPECT_DOUBLE_EQ (pitchSlider().getValue(), 0.75);
+        EXPECT_EQ (pitchField().getText(), "701cent");
+        EXPECT_EQ (gainField().getText(), "0.0dB");
+    }
 }
 
 TEST_F (SliderPanel, PitchWritesEngineFactors)
@@ -122,7 +121,10 @@ TEST_F (SliderPanel, GainFieldEdits)
         { "12.34", 10.0f, 12.3f, "12.3dB" },
         { "50", 0.0f, 30.0f, "30.0dB" },
         { "-20", 0.0f, -6.0f, "-6.0dB" },
-        { "loud", 5.0f, 0.0f, "0.0dB" },
+        { "loud", 5.0f, 5.0f, "5.0dB" },
+        { "12dB", 5.0f, 12.0f, "12.0dB" },
+        { " +7.24 ", 5.0f, 7.2f, "7.2dB" },
+        { "12abc", 5.0f, 5.0f, "5.0dB" },
         { "nan", 5.0f, 5.0f, "5.0dB" },
         { "inf", 5.0f, 5.0f, "5.0dB" },
         { "-inf", 5.0f, 5.0f, "5.0dB" },
@@ -149,21 +151,14 @@ TEST_F (SliderPanel, GainFieldEdits)
     }
 }
 
-TEST_F (SliderPanel, GainTypedAtLimitKeepsTypedText)
+TEST_F (SliderPanel, GainTypedBeyondTheLimitShowsTheLimit)
 {
     gainSlider().setValue (30.0, juce::sendNotificationSync);
     mouse.pressCentre (gainField());
     typeInto (gainField(), "50");
     pressReturn (gainField());
-    EXPECT_EQ (gainField().getText(), "50dB");
+    EXPECT_EQ (gainField().getText(), "30.0dB");
     EXPECT_DOUBLE_EQ (gainSlider().getValue(), 30.0);
-}
-
-TEST_F (SliderPanel, PressOutsideTurnsZeroGainIntoFloatForm)
-{
-    mouse.pressCentre (pitchLabel());
-    pumpMessages();
-    EXPECT_EQ (gainField().getText(), "0dB");
 }
 
 TEST_F (SliderPanel, ReturnWithoutWritableFieldDoesNothing)
@@ -180,8 +175,8 @@ TEST_F (SliderPanel, RatioFieldTypedWithoutNumber)
     mouse.pressCentre (formantField());
     typeInto (formantField(), "wide");
     pressReturn (formantField());
-    EXPECT_EQ (formantField().getText(), "50%");
-    EXPECT_DOUBLE_EQ (formantSlider().getValue(), 0.0);
+    EXPECT_EQ (formantField().getText(), "100%");
+    EXPECT_DOUBLE_EQ (formantSlider().getValue(), 0.5);
 }
 
 TEST_F (SliderPanel, FormantShiftsCurve)
@@ -209,9 +204,9 @@ TEST_F (SliderPanel, FormantShiftLimitedSpringsBack)
     EXPECT_NEAR (ys[0], 0.6f, 1.0e-5f);
     EXPECT_NEAR (ys[1], 1.0f, 1.0e-5f);
     EXPECT_NEAR (ys[2], 0.8f, 1.0e-5f);
+    // Slider, field and parameter all spring back to where the curve went.
     EXPECT_NEAR (formantSlider().getValue(), 0.4, 1.0e-6);
-    EXPECT_EQ (formantField().getText(), "70%");
-    // The attachment hears the change after the panel, so the parameter follows the sprung-back slider.
+    EXPECT_EQ (formantField().getText(), "90%");
     EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), 0.4f, 1.0e-6f);
 }
 

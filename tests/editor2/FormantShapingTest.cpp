@@ -55,19 +55,19 @@ TEST (FormantShaping, LaysOutTheEditorAndItsEditArea)
     EXPECT_EQ (image.getPixelAt (30, 60).getAlpha(), 0);  // nothing left of it
 }
 
-TEST (FormantShaping, DraggingTheFirstPointMovesTheFormantSliderSilently)
+TEST (FormantShaping, DraggingTheFirstPointMovesTheFormantControl)
 {
     VarnolithAudioProcessor processor;
     testing_support::prepare (processor, 44100.0, 512);
     Panel panel (processor);
     auto& slider = panel.sliders.formantSlider;
-    const float parameterBefore = formantParameter (processor);
 
     Mouse m (*panel.shaping.getWaveEditor());
     m.leftDrag (m.toScreen (0.0f, 0.5f), { m.toScreen (0.0f, 0.35f), m.toScreen (0.0f, 0.2f) });
 
     EXPECT_NEAR (slider.valueToProportionOfLength (slider.getValue()), 0.8, 1.0e-3);
-    EXPECT_FLOAT_EQ (formantParameter (processor), parameterBefore);
+    // The parameter follows, so a state saved now holds what the curve asks for.
+    EXPECT_NEAR (formantParameter (processor), 0.8f, 1.0e-3f);
     // The slider panel did not shift the curve in answer.
     const auto points = pointsOf (processor.engine->shaper);
     ASSERT_EQ (points.size(), 2u);
