@@ -49,8 +49,8 @@ if ! sudo_if_needed apt-get install -y -qq --no-install-recommends "${packages[@
     sudo_if_needed apt-get install -y -qq --no-install-recommends "${packages[@]}" > /dev/null
 fi
 
-echo "=== Windows: build (MinGW-w64, Release)"
-TAVROSEN_JOBS=$jobs cmake/windows/build.sh "$build"
+echo "=== Windows: build (MinGW-w64, Release, warnings as errors)"
+TAVROSEN_JOBS=$jobs cmake/windows/build.sh "$build" -DTAVROSEN_WARNINGS_AS_ERRORS=ON
 
 # A private Wine prefix and HOME, kept in the build folder so later runs start warm. An ALSA
 # null device gives WASAPI a device to open on a machine without sound hardware.
