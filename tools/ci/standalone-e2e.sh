@@ -135,16 +135,27 @@ stop_leftover_jack() {
     rm -f "$JACK_PID_FILE"
 }
 
-start_jack() {
-    stop_leftover_jack
-    jackd --name "$JACK_SERVER_NAME" --no-realtime -d dummy -r 48000 -p 512 > "$SCRATCH/jackd.log" 2>&1 &
-    JACK_PID=$!
-    echo "$JACK_PID" > "$JACK_PID_FILE"
-    # Started means: our jackd still runs and answers under its name.
+# Started means: our jackd still runs and answers under its name.
+jack_started() {
     for _ in $(seq 100); do
-        kill -0 "$JACK_PID" 2> /dev/null || break
+        kill -0 "$JACK_PID" 2> /dev/null || return 1
         jack_lsp > /dev/null 2>&1 && kill -0 "$JACK_PID" 2> /dev/null && return 0
         sleep 0.1
+    done
+    return 1
+}
+
+start_jack() {
+    stop_leftover_jack
+    # Other programs' servers may hold all of JACK's slots for a while: try for a minute.
+    for _ in $(seq 20); do
+        jackd --name "$JACK_SERVER_NAME" --no-realtime -d dummy -r 48000 -p 512 > "$SCRATCH/jackd.log" 2>&1 &
+        JACK_PID=$!
+        echo "$JACK_PID" > "$JACK_PID_FILE"
+        jack_started && return 0
+        stop_jack
+        grep -q "Too many servers already active" "$SCRATCH/jackd.log" || break
+        sleep 3
     done
     echo "standalone-e2e: the JACK server $JACK_SERVER_NAME did not start" >&2
     cat "$SCRATCH/jackd.log" >&2
