@@ -1,5 +1,7 @@
-# The product: one static library (core/, app/, editor/) that the program,
-# the tests and the benchmarks all link, so what is tested is what ships.
+# The Tavrosen plug-in as JUCE builds it. Its shared-code library holds JUCE's modules, compiled
+# once with the plug-in's macros, which JUCE's own sources read; our code lives in the layer
+# libraries of core/, editor/ and app/, and the program is JUCE's standalone wrapper around the
+# app layer.
 juce_add_plugin (Tavrosen
     PRODUCT_NAME "Tavrosen"
     COMPANY_NAME "Tavrosen"
@@ -12,19 +14,6 @@ juce_add_plugin (Tavrosen
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
-
-file (GLOB TAVROSEN_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/core/*.cpp"
-    "${CMAKE_SOURCE_DIR}/app/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
-target_sources (Tavrosen PRIVATE ${TAVROSEN_SOURCES})
-tavrosen_warn_sources (${TAVROSEN_SOURCES})
-
-target_include_directories (Tavrosen PUBLIC
-    "${CMAKE_SOURCE_DIR}"
-    "${CMAKE_SOURCE_DIR}/core"
-    "${CMAKE_SOURCE_DIR}/app"
-    "${CMAKE_SOURCE_DIR}/editor")
 
 target_compile_definitions (Tavrosen PUBLIC
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
@@ -40,7 +29,7 @@ target_compile_definitions (Tavrosen PUBLIC
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 # JUCE's module sources compile into this library only: linking the modules publicly would
-# compile them again into every program that links it.
+# compile them again into every target that links it.
 target_link_libraries (Tavrosen
     PRIVATE
         juce::juce_recommended_config_flags
@@ -49,24 +38,19 @@ target_link_libraries (Tavrosen
         juce::juce_audio_formats
         juce::juce_gui_extra
     PUBLIC
-        tavrosen::vesk
-        tavrosen::corla
-        Boost::system
         Threads::Threads)
-
-if (TARGET TavrosenFonts)
-    target_link_libraries (Tavrosen PUBLIC TavrosenFonts)
-endif()
 
 if (WIN32)
     include (cmake/windows/WindowsProduct.cmake)
 endif()
 
-# What the tests, tools and benchmarks link: the library with the same JUCE headers and macros
-# its own sources see, so both sides agree on every class layout.
-add_library (TavrosenProduct INTERFACE)
-add_library (tavrosen::product ALIAS TavrosenProduct)
-target_link_libraries (TavrosenProduct INTERFACE Tavrosen)
-target_include_directories (TavrosenProduct INTERFACE $<TARGET_PROPERTY:Tavrosen,INCLUDE_DIRECTORIES>)
-target_compile_definitions (TavrosenProduct INTERFACE
+# What the layers, tests, tools and benchmarks link to use JUCE: the modules library with the
+# same headers and macros its own sources see, so both sides agree on every class layout.
+add_library (TavrosenJuce INTERFACE)
+add_library (tavrosen::juce ALIAS TavrosenJuce)
+target_link_libraries (TavrosenJuce INTERFACE Tavrosen)
+target_include_directories (TavrosenJuce INTERFACE $<TARGET_PROPERTY:Tavrosen,INCLUDE_DIRECTORIES>)
+target_compile_definitions (TavrosenJuce INTERFACE
     $<FILTER:$<TARGET_PROPERTY:Tavrosen,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_SHARED_CODE>)
+
+target_link_libraries (Tavrosen_Standalone PRIVATE tavrosen::app)

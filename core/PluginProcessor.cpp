@@ -1,7 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "PluginEditor.h"
-
 #include <cmath>
 
 namespace
@@ -61,11 +59,6 @@ bool VarnolithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
         return false;
 
     return layouts.getMainInputChannelSet() == output;
-}
-
-juce::AudioProcessorEditor* VarnolithAudioProcessor::createEditor()
-{
-    return new VarnolithAudioProcessorEditor (*this);
 }
 
 float VarnolithAudioProcessor::rawParameter (const juce::String& id) const
@@ -152,9 +145,4 @@ void VarnolithAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     for (auto* listener : listeners)
         listener->prepareToPlay (sampleRate, samplesPerBlock);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VarnolithAudioProcessor();
 }

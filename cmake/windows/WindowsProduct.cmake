@@ -1,4 +1,4 @@
-# Windows-only additions to the product library. Debian's JUCE is repacked without its bundled
+# Windows-only additions to the JUCE modules library. Debian's JUCE is repacked without its bundled
 # zlib, libpng and libjpeg, so the MinGW build links the static ones from cmake/windows/build-deps.sh.
 set (ZLIB_USE_STATIC_LIBS ON)
 find_package (ZLIB REQUIRED)

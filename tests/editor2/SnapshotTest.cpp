@@ -4,6 +4,7 @@
 #include "FormantShaping.h"
 #include "MiniAnalyzer.h"
 #include "PluginEditor.h"
+#include "VarnolithPlugin.h"
 #include "support/audio/SyntheticVoice.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ namespace
 
 TEST (EditorSnapshot, MainWindowWithAnEditedCurveAndTheAnalyzerWithAVoice)
 {
-    VarnolithAudioProcessor processor;
+    VarnolithPlugin processor;
     testing_support::prepare (processor, 44100.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 

@@ -20,9 +20,9 @@ ARTEFACTS=$2
 mkdir -p "$ARTEFACTS"
 ARTEFACTS=$(readlink -f "$ARTEFACTS")
 
-for tool in Xvfb openbox jackd jack_lsp xdotool xwininfo xprop import compare; do
+for tool in Xvfb openbox jackd jack_lsp xdotool xwininfo xprop import compare flock; do
     if ! command -v "$tool" > /dev/null; then
-        echo "standalone-e2e: missing tool $tool (Debian: xvfb openbox jackd2 xdotool x11-utils imagemagick)" >&2
+        echo "standalone-e2e: missing tool $tool (Debian: xvfb openbox jackd2 xdotool x11-utils imagemagick util-linux)" >&2
         exit 2
     fi
 done
@@ -32,6 +32,23 @@ if [ ! -x "$BINARY" ]; then
     exit 2
 fi
 
+# JACK keeps at most 8 servers on a machine, and one that dies uncleanly keeps its slot until a
+# server of the same name starts. So the run's server has a fixed name, which the next run
+# reclaims, and runs on one machine take turns on it; only flock holds the lock, so a process
+# left behind by a killed run cannot keep it.
+JACK_SERVER_NAME="tavrosen-e2e-$(id -u)"
+JACK_LOCK="${TMPDIR:-/tmp}/$JACK_SERVER_NAME.lock"
+if [ -z "${TAVROSEN_E2E_HOLDS_JACK_NAME:-}" ]; then
+    TAVROSEN_E2E_HOLDS_JACK_NAME=1 flock --close --timeout 1800 --conflict-exit-code 75 "$JACK_LOCK" bash "$0" "$@"
+    status=$?
+    if [ "$status" -eq 75 ]; then
+        echo "standalone-e2e: another run kept the JACK server name $JACK_SERVER_NAME for 30 minutes" >&2
+    fi
+    exit "$status"
+fi
+# The pid of the server a run started, while it runs.
+JACK_PID_FILE="${TMPDIR:-/tmp}/$JACK_SERVER_NAME.pid"
+
 PASSED=0
 FAILED=0
 SCRATCH=$(mktemp -d /tmp/tavrosen-e2e.XXXXXX)
@@ -39,8 +56,10 @@ SETTINGS="$SCRATCH/home/.config/Tavrosen.settings"
 mkdir -p "$SCRATCH/home"
 
 export HOME="$SCRATCH/home"
-export JACK_DEFAULT_SERVER="tavrosen-e2e-$$"
+export JACK_DEFAULT_SERVER="$JACK_SERVER_NAME"
 export JACK_NO_AUDIO_RESERVATION=1
+# No client may start a server of its own, which nothing here would stop.
+export JACK_NO_START_SERVER=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 unset SESSION_MANAGER
 
@@ -78,7 +97,7 @@ stop_pid() {
 cleanup() {
     stop_pid "$APP_PID"
     stop_pid "$WM_PID"
-    stop_pid "$JACK_PID"
+    stop_jack
     stop_pid "$XVFB_PID"
     rm -rf "$SCRATCH"
 }
@@ -104,17 +123,57 @@ start_desktop() {
     for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q window && break; sleep 0.1; done
 }
 
+# A server of ours that a killed run left running still holds the name: stop it first.
+stop_leftover_jack() {
+    local pid
+    pid=$(cat "$JACK_PID_FILE" 2> /dev/null) || return 0
+    if tr '\0' ' ' < "/proc/$pid/cmdline" 2> /dev/null | grep -q "^jackd --name $JACK_SERVER_NAME "; then
+        echo "standalone-e2e: stopping the JACK server $JACK_SERVER_NAME (pid $pid) that an earlier run left"
+        JACK_PID=$pid
+        stop_jack
+    fi
+    rm -f "$JACK_PID_FILE"
+}
+
+# Started means: our jackd still runs and answers under its name.
+jack_started() {
+    for _ in $(seq 100); do
+        kill -0 "$JACK_PID" 2> /dev/null || return 1
+        jack_lsp > /dev/null 2>&1 && kill -0 "$JACK_PID" 2> /dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start_jack() {
-    jackd --no-realtime -d dummy -r 48000 -p 512 > "$SCRATCH/jackd.log" 2>&1 &
-    JACK_PID=$!
-    for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && return 0; sleep 0.1; done
-    echo "standalone-e2e: jackd did not start" >&2
+    stop_leftover_jack
+    # Other programs' servers may hold all of JACK's slots for a while: try for a minute.
+    for _ in $(seq 20); do
+        jackd --name "$JACK_SERVER_NAME" --no-realtime -d dummy -r 48000 -p 512 > "$SCRATCH/jackd.log" 2>&1 &
+        JACK_PID=$!
+        echo "$JACK_PID" > "$JACK_PID_FILE"
+        jack_started && return 0
+        stop_jack
+        grep -q "Too many servers already active" "$SCRATCH/jackd.log" || break
+        sleep 3
+    done
+    echo "standalone-e2e: the JACK server $JACK_SERVER_NAME did not start" >&2
     cat "$SCRATCH/jackd.log" >&2
     exit 1
 }
 
+# SIGTERM lets jackd give its slot back; one that does not end within 10 s is killed, and the
+# next run reclaims the name.
 stop_jack() {
-    stop_pid "$JACK_PID"
+    [ -n "$JACK_PID" ] || return 0
+    kill -TERM "$JACK_PID" 2> /dev/null
+    for _ in $(seq 100); do kill -0 "$JACK_PID" 2> /dev/null || break; sleep 0.1; done
+    if kill -0 "$JACK_PID" 2> /dev/null; then
+        echo "standalone-e2e: the JACK server did not stop within 10 s of SIGTERM; killing it" >&2
+        kill -9 "$JACK_PID" 2> /dev/null
+    fi
+    wait "$JACK_PID" 2> /dev/null
+    rm -f "$JACK_PID_FILE"
     JACK_PID=""
 }
 

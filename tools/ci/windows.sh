@@ -32,15 +32,26 @@ sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
           libgtest-dev libboost-dev juce-modules-source juce-tools cmake ninja-build ccache dpkg-dev
           wine wine64 xvfb xauth xdotool x11-utils imagemagick)
-# libpng and libjpeg-turbo are built from Debian's source packages.
+# libpng and libjpeg-turbo are built from Debian's source packages, which come from the archive
+# the machine's own apt sources name: each of its Debian entries once more, as deb-src.
+add_debian_source_entries()
+{
+    local format entries file added=0
+    for format in sources list; do
+        entries=$(tools/ci/debian-source-entries.sh "$format")
+        [ -n "$entries" ] || continue
+        file=/etc/apt/sources.list.d/tavrosen-deb-src.$format
+        sudo_if_needed tee "$file" > /dev/null <<< "$entries"
+        echo "added the source-package entries of the machine's Debian archive to $file:"
+        sed 's/^/    /' <<< "$entries"
+        added=1
+    done
+    [ "$added" -eq 1 ]
+}
 if ! apt-get source --print-uris -qq libpng1.6 > /dev/null 2>&1; then
-    sudo_if_needed tee /etc/apt/sources.list.d/tavrosen-deb-src.sources > /dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    # apt knows an entry's archive from its lists, which a fresh machine has not fetched yet.
+    add_debian_source_entries || { sudo_if_needed apt-get update -qq && add_debian_source_entries; } ||
+        { echo "no Debian archive among the machine's apt sources: cannot fetch Debian's source packages"; exit 1; }
     sudo_if_needed apt-get update -qq
 fi
 export DEBIAN_FRONTEND=noninteractive
@@ -49,8 +60,8 @@ if ! sudo_if_needed apt-get install -y -qq --no-install-recommends "${packages[@
     sudo_if_needed apt-get install -y -qq --no-install-recommends "${packages[@]}" > /dev/null
 fi
 
-echo "=== Windows: build (MinGW-w64, Release)"
-TAVROSEN_JOBS=$jobs cmake/windows/build.sh "$build"
+echo "=== Windows: build (MinGW-w64, Release, warnings as errors)"
+TAVROSEN_JOBS=$jobs cmake/windows/build.sh "$build" -DTAVROSEN_WARNINGS_AS_ERRORS=ON
 
 # A private Wine prefix and HOME, kept in the build folder so later runs start warm. An ALSA
 # null device gives WASAPI a device to open on a machine without sound hardware.
