@@ -4,8 +4,8 @@
 #include "FlexibleTransPitch.h"
 
 #include <corla/WaveShaper.h>
-#include <vesk/Biquad.h>
 #include <vesk/FixedArray.h>
+#include <vesk/Resampler.h>
 
 #include <atomic>
 #include <cstdint>
@@ -87,14 +87,9 @@ public:
 private:
     void processChunk (const float* in, float* out) noexcept;
     void oversample() noexcept;
-    void resample (int sourceLength) noexcept;
-    void buildResampleTables (int sourceLength) noexcept;
 
     BufferData buffers;
-
-    int resampleSourceLength;
-    vesk::container::fixed_array<std::int32_t> resampleIndex;
-    vesk::container::fixed_array<float> resampleFraction;
+    vesk::sig::StreamResampler resampler;
 
     // Carries partial chunks when blocks are not whole multiples of processSize; see process.
     bool fifoMode;
@@ -107,9 +102,7 @@ public:
     FlexiblePitchDetector detector;
 
 private:
-    const int stageCount;
-    vesk::container::fixed_array<float> oversampleWork;
-    std::vector<vesk::sig::Biquad> stages;
+    vesk::sig::StreamResampler oversampler;
 
 public:
     /** The F0-to-formant curve; edited by the editor under its points mutex. */
