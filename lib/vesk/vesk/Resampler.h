@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
 namespace vesk::sig
 {
@@ -34,8 +33,7 @@ public:
           lag (reach + 1),
           keep (lag + reach + 2),
           kernel (static_cast<std::size_t> (kHalfWidth * kTableResolution + 2)),
-          taps (static_cast<std::size_t> (2 * reach + 1)),
-          bank (static_cast<std::size_t> (kMaxBankPhases * (2 * reach + 1))),
+          bank (static_cast<std::size_t> ((kPhases + 1) * (2 * reach + 1))),
           buffer (static_cast<std::size_t> (2 * (keep + std::max (maxSourceLength, 1)))),
           end (keep)
     {
@@ -63,45 +61,28 @@ public:
         const std::int64_t d = sourceLength;
         const std::int64_t n = outputLength;
         const float step = static_cast<float> (sourceLength) / static_cast<float> (outputLength);
-        const float scale = std::clamp (step, 1.0f, maxScale);
-        const int width = std::min (reach, static_cast<int> (std::ceil (static_cast<float> (kHalfWidth) * scale)) + 1);
-        const int length = 2 * width + 1;
+        prepareBank (std::clamp (step, 1.0f, maxScale));
+        const int length = 2 * bankWidth + 1;
 
-        // Outputs fall on n / gcd (d, n) distinct fractions of a source sample: when they are few
-        // (whole steps, whole oversampling factors) their taps are built once and kept.
-        const std::int64_t g = std::gcd (d, n);
-        const std::int64_t phases = n / g;
-        if (phases <= kMaxBankPhases)
-        {
-            if (d != bankSource || n != bankOutput)
-            {
-                for (std::int64_t p = 0; p < phases; ++p)
-                    buildTaps (static_cast<float> (p) / static_cast<float> (phases), scale, width,
-                               bank.data + p * length);
-                bankSource = d;
-                bankOutput = n;
-            }
-            for (std::int64_t k = 0; k < n; ++k)
-            {
-                const std::int64_t position = k * d;
-                const float* t = bank.data + ((position % n) / g) * length;
-                output[k] = dotProd (t, base + position / n - width, length);
-            }
-            return;
-        }
-
+        // Taps between two neighbouring phases of the bank are blended linearly.
         for (std::int64_t k = 0; k < n; ++k)
         {
             const std::int64_t position = k * d;
-            const float fraction = static_cast<float> (position % n) / static_cast<float> (n);
-            buildTaps (fraction, scale, width, taps.data);
-            output[k] = dotProd (taps.data, base + position / n - width, length);
+            const float* x = base + position / n - bankWidth;
+            const float phase = static_cast<float> (position % n) / static_cast<float> (n) * kPhases;
+            const auto row = static_cast<std::ptrdiff_t> (phase);
+            const float blend = phase - static_cast<float> (row);
+            const float* taps = bank.data + row * length;
+            const float y = dotProd (taps, x, length);
+            output[k] = blend == 0.0f ? y : y + blend * (dotProd (taps + length, x, length) - y);
         }
     }
 
 private:
     static constexpr int kTableResolution = 256;
-    static constexpr int kMaxBankPhases = 16;
+    static constexpr int kPhases = 64; // a multiple of every oversampling factor, so their phases are exact
+    // A bank built for a slightly larger step cuts a little lower and still serves.
+    static constexpr float kBankTolerance = 1.01f;
     static constexpr double kBeta = 6.0;
     static constexpr double kCutoff = 0.44; // of the slower rate, the middle of the transition band
 
@@ -142,6 +123,18 @@ private:
         }
     }
 
+    // Taps for fractions 0, 1 / kPhases, ... 1 of a source sample at a step of `scale`.
+    void prepareBank (float scale) noexcept
+    {
+        if (bankScale >= scale && bankScale <= scale * kBankTolerance)
+            return;
+        bankScale = scale;
+        bankWidth = std::min (reach, static_cast<int> (std::ceil (static_cast<float> (kHalfWidth) * scale)) + 1);
+        const int length = 2 * bankWidth + 1;
+        for (int p = 0; p <= kPhases; ++p)
+            buildTaps (static_cast<float> (p) / kPhases, scale, bankWidth, bank.data + p * length);
+    }
+
     // Taps for an output `fraction` of a source sample past base[0], over base[-width, width].
     void buildTaps (float fraction, float scale, int width, float* dest) noexcept
     {
@@ -163,10 +156,9 @@ private:
     const int lag;
     const int keep; // history kept in front of each new block
     container::fixed_array<float> kernel;
-    container::fixed_array<float> taps;
-    container::fixed_array<float> bank; // taps per phase for bankSource -> bankOutput
-    std::int64_t bankSource = 0;
-    std::int64_t bankOutput = 0;
+    container::fixed_array<float> bank; // kPhases + 1 rows of taps for bankScale
+    float bankScale = 0.0f;
+    int bankWidth = 0;
     container::fixed_array<float> buffer;
     int end; // where the next source sample goes
 };
