@@ -73,6 +73,8 @@ FlexibleVoiceTransformer::FlexibleVoiceTransformer (const InitializeData& data)
       detectedPitch ((detectionLow + detectionHigh) * 0.5f),
       buffers (processSize, oversamplingFactor, kMaxRatio),
       resampler (static_cast<float> (oversamplingFactor) * kMaxRatio, static_cast<int> (buffers.shifted.size)),
+      detectionHop (std::clamp (data.detectionHop, processSize, kMaxProcessSize)),
+      detectionInput (static_cast<std::size_t> (detectionHop > processSize ? detectionHop + processSize : 0)),
       fifoMode (data.blockSize <= 0 || data.blockSize % processSize != 0),
       fifoInput (static_cast<std::size_t> (processSize)),
       fifoOutput (static_cast<std::size_t> (processSize)),
@@ -151,7 +153,7 @@ void FlexibleVoiceTransformer::processChunk (const float* in, float* out) noexce
 {
     std::copy_n (in, processSize, buffers.input.data);
 
-    detector.detect (buffers.input.data, processSize);
+    detectPitch (buffers.input.data);
     const float pitch = detector.getCurrentPitch();
     detectedPitch.store (pitch, std::memory_order_relaxed);
 
@@ -162,6 +164,24 @@ void FlexibleVoiceTransformer::processChunk (const float* in, float* out) noexce
     resampler.process (buffers.shifted.data, d, buffers.input.data, processSize);
 
     std::copy_n (buffers.input.data, processSize, out);
+}
+
+void FlexibleVoiceTransformer::detectPitch (const float* chunk) noexcept
+{
+    if (detectionHop == processSize)
+    {
+        detector.detect (chunk, processSize);
+        return;
+    }
+
+    // The detector's work does not shrink with the chunk: small blocks would pay it per chunk.
+    std::copy_n (chunk, processSize, detectionInput.data + detectionFill);
+    detectionFill += processSize;
+    if (detectionFill >= detectionHop)
+    {
+        detector.detect (detectionInput.data, detectionFill);
+        detectionFill = 0;
+    }
 }
 
 void FlexibleVoiceTransformer::oversample() noexcept

@@ -38,6 +38,9 @@ public:
         float sampleRate;
         float pitchRatio;
         float formantRatio;
+        /** Samples between two pitch detections (the chunk length at large blocks); shorter
+            chunks, as small blocks bring, share one detection. 0 means every chunk. */
+        int detectionHop = 0;
     };
 
     /** Chunk buffers: the chunk as received (later as output), oversampled, and transposed. */
@@ -86,10 +89,16 @@ public:
 
 private:
     void processChunk (const float* in, float* out) noexcept;
+    void detectPitch (const float* chunk) noexcept;
     void oversample() noexcept;
 
     BufferData buffers;
     vesk::sig::StreamResampler resampler;
+
+    // Chunks shorter than the detection hop gather here until the detector runs on all of them.
+    const int detectionHop;
+    int detectionFill = 0;
+    vesk::container::fixed_array<float> detectionInput;
 
     // Carries partial chunks when blocks are not whole multiples of processSize; see process.
     bool fifoMode;
