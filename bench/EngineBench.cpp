@@ -1,6 +1,7 @@
 #include "EngineSettings.h"
 #include "FlexibleVoiceTransformer.h"
 #include "PluginProcessor.h"
+#include "engine/EngineHarness.h"
 #include "support/audio/SyntheticVoice.h"
 
 #include <benchmark/benchmark.h>
@@ -47,26 +48,6 @@ namespace
         return input;
     }
 
-    void setFlatFormant (FlexibleVoiceTransformer& engine, float factor)
-    {
-        // The curve carries the formant factor: a flat line at its position.
-        const float position = factor < 1.0f ? factor - 0.5f : (factor - 1.0f) * 0.5f + 0.5f;
-        corla::PointsData points;
-        for (const float x : { 0.0f, 1.0f })
-        {
-            corla::PointsData::Edit e;
-            e.d = true;
-            e.h = false;
-            e.x = x;
-            e.y = 1.0f - position;
-            points.edits.push_back (e);
-        }
-        engine.shaper.replacePoints (points);
-        engine.shaper.refillAll();
-        while (! engine.shaper.isSamplerIdle())
-            std::this_thread::yield();
-    }
-
     std::unique_ptr<FlexibleVoiceTransformer> makeEngine (int quality, bool lowLatency, float formant = 1.0f)
     {
         EngineParameters params;
@@ -78,7 +59,7 @@ namespace
         while (! engine->shaper.isSamplerIdle())
             std::this_thread::yield();
         if (formant != 1.0f)
-            setFlatFormant (*engine, formant);
+            engine_tests::setFormant (*engine, formant);
         return engine;
     }
 
