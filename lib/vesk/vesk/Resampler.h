@@ -1,8 +1,9 @@
 #pragma once
 
 #include "FixedArray.h"
-#include "Statistics.h"
 #include "VectorOps.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,49 @@
 
 namespace vesk::sig
 {
+namespace detail
+{
+    inline float horizontalSum (__m128 v) noexcept
+    {
+        const __m128 pairs = _mm_add_ps (v, _mm_movehl_ps (v, v));
+        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, 1)));
+    }
+
+    /** Sum of taps[i] * x[i] in single precision: the kernel is short and its taps well scaled. */
+    inline float tapDot (const float* taps, const float* x, int len) noexcept
+    {
+        __m128 acc = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 4 <= len; i += 4)
+            acc = _mm_add_ps (acc, _mm_mul_ps (_mm_loadu_ps (taps + i), _mm_loadu_ps (x + i)));
+        float sum = horizontalSum (acc);
+        for (; i < len; ++i)
+            sum += taps[i] * x[i];
+        return sum;
+    }
+
+    /** tapDot of two rows of taps over the same samples, in one pass. */
+    inline void tapDotPair (const float* first, const float* second, const float* x, int len, float& a, float& b) noexcept
+    {
+        __m128 accA = _mm_setzero_ps();
+        __m128 accB = _mm_setzero_ps();
+        int i = 0;
+        for (; i + 4 <= len; i += 4)
+        {
+            const __m128 v = _mm_loadu_ps (x + i);
+            accA = _mm_add_ps (accA, _mm_mul_ps (_mm_loadu_ps (first + i), v));
+            accB = _mm_add_ps (accB, _mm_mul_ps (_mm_loadu_ps (second + i), v));
+        }
+        a = horizontalSum (accA);
+        b = horizontalSum (accB);
+        for (; i < len; ++i)
+        {
+            a += first[i] * x[i];
+            b += second[i] * x[i];
+        }
+    }
+} // namespace detail
+
 /** Band-limited resampler for a stream that arrives in blocks of varying length and leaves in
     blocks of a fixed length: each call takes `sourceLength` samples and spreads them evenly over
     `outputLength` outputs. A Kaiser-windowed sinc removes everything above the lower of the two
@@ -73,8 +117,14 @@ public:
             const auto row = static_cast<std::ptrdiff_t> (phase);
             const float blend = phase - static_cast<float> (row);
             const float* taps = bank.data + row * length;
-            const float y = dotProd (taps, x, length);
-            output[k] = blend == 0.0f ? y : y + blend * (dotProd (taps + length, x, length) - y);
+            if (blend == 0.0f)
+            {
+                output[k] = detail::tapDot (taps, x, length);
+                continue;
+            }
+            float a = 0.0f, b = 0.0f;
+            detail::tapDotPair (taps, taps + length, x, length, a, b);
+            output[k] = a + blend * (b - a);
         }
     }
 
