@@ -61,10 +61,14 @@ TEST (EngineSampleRates, HighVoicesAreDetectedAtEveryRate)
 TEST (EngineSampleRates, HighVoicesAreShiftedAtEveryRate)
 {
     for (const auto& c : kRateCases)
-        for (const double f0 : kF0s)
-            expectShifted (setupFor (c.rate, c.shiftingQuality),
-                           audio_support::makeVoice (c.rate, { { kSeconds, f0, f0, 0.0, kVibratoCents } }), f0Name (f0),
-                           kRequired, kRequired);
+        for (const bool lowLatency : { false, true })
+            for (const double f0 : kF0s)
+            {
+                auto s = setupFor (c.rate, c.shiftingQuality);
+                s.lowLatency = lowLatency;
+                expectShifted (s, audio_support::makeVoice (c.rate, { { kSeconds, f0, f0, 0.0, kVibratoCents } }),
+                               f0Name (f0), kRequired, kRequired);
+            }
 }
 
 TEST (EngineSampleRates, NoiseHoldsThePitchAtEveryRate)
