@@ -64,6 +64,9 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
     const float synthesis = synthesisRatio.load (std::memory_order_relaxed);
     const float target = f * (std::isfinite (synthesis) ? std::clamp (synthesis, 0.25f, 4.0f) : 1.0f);
 
+    // Grains laid along the analysis marks' own F0 add back up to the input, noise and all.
+    const bool atAnalysisRate = target == f && lastSynthesisPitch == lastAnalysisPitch;
+
     const float produced = static_cast<float> (chunkLength) * ratio + outputCarry;
     const int d = std::clamp (static_cast<int> (produced), 1, outputCapacity);
 
@@ -97,7 +100,7 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
         if (analysisPhase < 0.5f && p >= 0.5f)
         {
             const float increment = synthesisStart + static_cast<float> (std::min (l, d - 1)) * synthesisSlope;
-            cutGrain (k, 1.0f / increment);
+            cutGrain (k, 1.0f / increment, atAnalysisRate);
             p -= 1.0f;
         }
         analysisPhase = p;
@@ -145,7 +148,7 @@ void FlexibleTransPitch::emitOutput (float* shifted, int d) noexcept
     accumulatorStart = 0;
 }
 
-void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod) noexcept
+void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod, bool atAnalysisRate) noexcept
 {
     const float* unrolled = historyBuffer.data + historyStart;
     const int c = markIndex + grainReach; // trails sample markIndex by latency
@@ -189,8 +192,15 @@ void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod) noexcep
     grainHalf = half;
     applyHann (grain.data, 2 * grainHalf);
     if (! lowLatency)
-        inputPower = foldedPower (grainHalf);
-    vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
+    {
+        // The input's power under the window. The grain folded onto its own period gives the same
+        // for a voice that repeats exactly at the marks, but up to a quarter less for breath,
+        // consonants and a period that drifts from the marks, which left those quieter.
+        const float* source = unrolled + (start - half);
+        inputPower = half > 0 ? vesk::sig::dotProd (grain.data, source, 2 * half) / static_cast<float> (half) : 0.0f;
+    }
+    if (lowLatency || ! atAnalysisRate)
+        vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
     markPosition = c;
 }
 

@@ -38,7 +38,7 @@ public:
 
 private:
     void appendToHistory (const float* chunk) noexcept;
-    void cutGrain (int markIndex, float synthesisPeriod) noexcept;
+    void cutGrain (int markIndex, float synthesisPeriod, bool atAnalysisRate) noexcept;
     [[nodiscard]] float levelGain (float synthesisPeriod, float reference) noexcept;
     [[nodiscard]] float foldedPower (int period) noexcept;
     void layGrain (int outputIndex) noexcept;
