@@ -1,7 +1,9 @@
 #include "BusyDetector.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -46,9 +48,14 @@ void BusyDetector::applyReset (std::uint64_t rate, std::uint64_t size) noexcept
     blockSize.store (size, std::memory_order_relaxed);
 
     blockSeconds = static_cast<double> (size) / static_cast<double> (rate);
+    rateHz = static_cast<double> (rate);
+    nsPerSample = 1.0e9 / rateHz;
     blocksPerWindow = static_cast<std::uint64_t> (std::ceil (kWindowSeconds / blockSeconds));
     allowedWindowNs = static_cast<std::int64_t> (((static_cast<double> (blocksPerWindow) * blockSeconds) * kTolerance) * 1.0e9);
     warmupCallbacks = static_cast<std::uint64_t> (static_cast<float> (rate) / static_cast<float> (size));
+    windowSamples = blocksPerWindow * size;
+    warmupSamples = warmupCallbacks * size;
+    deliveredSamples = 0;
 
     for (auto& record : history)
     {
@@ -56,10 +63,13 @@ void BusyDetector::applyReset (std::uint64_t rate, std::uint64_t size) noexcept
         record.processingNs = record.gapNs = record.totalNs = 0;
     }
 
+    samplesInWindow = 0;
     processingNs = gapNs = 0;
+    reference = {};
+    hasReference = true;
+    furthestLagNs = -std::numeric_limits<double>::infinity();
     lastTimestamp = clock.nowNs();
     started = false;
-    callbackCount = 0;
 }
 
 void BusyDetector::enter() noexcept
@@ -76,36 +86,104 @@ void BusyDetector::enter() noexcept
         started = true;
     }
 
-    if (callbackCount >= warmupCallbacks)
-        gapNs += t0 - lastTimestamp;
-
+    gapNs += t0 - lastTimestamp;
     lastTimestamp = t0;
 }
 
-void BusyDetector::exit() noexcept
+void BusyDetector::exit (int numSamples) noexcept
 {
     const auto t1 = clock.nowNs();
+    const auto samples = static_cast<std::uint64_t> (std::max (numSamples, 0));
 
-    if (callbackCount >= warmupCallbacks)
+    if (samples != 0 && samples != blockSize.load (std::memory_order_relaxed))
+        blockSize.store (samples, std::memory_order_relaxed);
+
+    const auto entryTimestamp = lastTimestamp;
+    processingNs += t1 - lastTimestamp;
+    lastTimestamp = t1;
+    samplesInWindow += samples;
+
+    const auto wallNs = gapNs + processingNs;
+
+    const Point start { wallNs - (t1 - entryTimestamp), static_cast<std::int64_t> (samplesInWindow - samples) };
+
+    // After a stall, the first callback that follows is the one on time.
+    if (! hasReference)
     {
-        processingNs += t1 - lastTimestamp;
+        reference = start;
+        hasReference = true;
+    }
 
-        if (callbackCount - warmupCallbacks + 1 >= blocksPerWindow)
+    // A callback that ends in the window's second half offers its start and its end.
+    if (samplesInWindow * 2 >= windowSamples)
+    {
+        considerPoint (start);
+        considerPoint ({ wallNs, static_cast<std::int64_t> (samplesInWindow) });
+    }
+
+    // Windows run through the warm-up as well, unrecorded, so the first recorded one has a
+    // reference; it starts where the warm-up ends.
+    const bool recording = deliveredSamples >= warmupSamples;
+
+    if (! recording)
+    {
+        deliveredSamples += samples;
+
+        if (deliveredSamples >= warmupSamples)
         {
-            auto& record = history[writeIndex];
-            record.processingNs = processingNs;
-            record.gapNs = gapNs;
-            record.totalNs = processingNs + gapNs;
-            record.overloaded.store (record.totalNs > allowedWindowNs, std::memory_order_relaxed);
-
-            writeIndex = (writeIndex + 1) % kHistorySize;
-            processingNs = gapNs = 0;
-            callbackCount -= blocksPerWindow;
+            const auto& point = furthestLagNs > -std::numeric_limits<double>::infinity() ? furthestBehind : reference;
+            const Point next { point.wallNs - wallNs, point.samples - static_cast<std::int64_t> (samplesInWindow) };
+            closeWindow (false, false);
+            reference = next;
+            return;
         }
     }
 
-    lastTimestamp = t1;
-    ++callbackCount;
+    if (static_cast<double> (wallNs) - audioNsOf (static_cast<std::int64_t> (samplesInWindow)) > static_cast<double> (allowedWindowNs))
+    {
+        // No burst of later callbacks makes up for that much: the device has lost audio.
+        closeWindow (true, recording);
+        hasReference = false;
+    }
+    else if (samplesInWindow >= windowSamples)
+    {
+        const auto budgetNs = static_cast<std::int64_t> (((static_cast<double> (samplesInWindow) / rateHz) * kTolerance) * 1.0e9);
+        const bool lateAtItsEnd = wallNs > budgetNs;
+        const bool lateAtItsFurthestBehind = static_cast<double> (furthestBehind.wallNs - reference.wallNs)
+                                             > kTolerance * audioNsOf (furthestBehind.samples - reference.samples);
+
+        const Point next { furthestBehind.wallNs - wallNs, furthestBehind.samples - static_cast<std::int64_t> (samplesInWindow) };
+        closeWindow (lateAtItsEnd && lateAtItsFurthestBehind, recording);
+        reference = next;
+    }
+}
+
+void BusyDetector::considerPoint (Point point) noexcept
+{
+    const auto lagNs = static_cast<double> (point.wallNs) - audioNsOf (point.samples);
+
+    if (lagNs >= furthestLagNs)
+    {
+        furthestLagNs = lagNs;
+        furthestBehind = point;
+    }
+}
+
+void BusyDetector::closeWindow (bool overloaded, bool record) noexcept
+{
+    if (record)
+    {
+        auto& entry = history[writeIndex];
+        entry.processingNs = processingNs;
+        entry.gapNs = gapNs;
+        entry.totalNs = processingNs + gapNs;
+        entry.overloaded.store (overloaded, std::memory_order_relaxed);
+        writeIndex = (writeIndex + 1) % kHistorySize;
+    }
+
+    samplesInWindow = 0;
+    processingNs = gapNs = 0;
+    furthestLagNs = -std::numeric_limits<double>::infinity();
 }
 
 std::uint64_t BusyDetector::countOverloaded() const noexcept

@@ -291,7 +291,7 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float
                                              outputChannelData, numOutputChannels,
                                              numSamples, context);
 
-    busyDetector.exit();
+    busyDetector.exit (numSamples);
 }
 
 void CustomStandalonePluginHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)
