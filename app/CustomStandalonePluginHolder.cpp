@@ -1,12 +1,18 @@
 #include "CustomStandalonePluginHolder.h"
 
 #include "FilterStateText.h"
+#include "SettingsComponent.h"
 #include "StateFile.h"
 
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
+#include <limits>
+
 namespace
 {
+constexpr int kDialogWidth = 500;
+constexpr int kDialogHeight = 550;
+
 int countOrZero (const juce::AudioProcessor::Bus* bus)
 {
     return bus != nullptr ? bus->getNumberOfChannels() : 0;
@@ -196,7 +202,14 @@ juce::File CustomStandalonePluginHolder::getLastFile() const
         file = juce::File (settings->getValue ("lastStateFile"));
 
     if (file == juce::File())
+    {
+        // Without a documents folder JUCE names the home folder's would-be child, which the
+        // save chooser would then offer as the file name.
         file = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+        if (! file.isDirectory())
+            file = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
 
     return file;
 }
@@ -219,8 +232,13 @@ void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileS
 
 void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::String& fileSuffix)
 {
+    auto start = getLastFile();
+
+    if (forSaving && start.isDirectory())
+        start = start.getChildFile (juce::String (StateFile::kDefaultName) + StateFile::kExtension);
+
     stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate (forSaving ? "Save current state" : "Load a saved state"),
-                                                            getLastFile(),
+                                                            start,
                                                             filePatternFor (fileSuffix));
 
     const int flags = juce::FileBrowserComponent::canSelectFiles
@@ -235,28 +253,118 @@ void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::
             return;
 
         setLastFile (chooser);
-        juce::MemoryBlock data;
 
         if (forSaving)
-        {
-            processor->getStateInformation (data);
-
-            if (! StateFile::save (file, data))
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                        juce::translate ("Error whilst saving"),
-                                                        juce::translate ("Couldn't write to the specified file!"));
-        }
-        else if (StateFile::load (file, data))
-        {
-            processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-        }
+            saveStateFile (file);
         else
-        {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                    juce::translate ("Error whilst loading"),
-                                                    juce::translate ("Couldn't read from the specified file!"));
-        }
+            loadStateFile (file);
     });
+}
+
+void CustomStandalonePluginHolder::saveStateFile (const juce::File& file)
+{
+    if (processor == nullptr)
+        return;
+
+    juce::MemoryBlock data;
+    processor->getStateInformation (data);
+
+    if (! StateFile::save (file, data))
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                juce::translate ("Error whilst saving"),
+                                                juce::translate ("Couldn't write to the specified file!"));
+}
+
+void CustomStandalonePluginHolder::loadStateFile (const juce::File& file)
+{
+    if (processor == nullptr)
+        return;
+
+    juce::MemoryBlock data;
+    juce::String problem;
+
+    if (! StateFile::load (file, data))
+        problem = juce::translate ("Couldn't read from the specified file!");
+    else
+        problem = StateFile::problemWith (data, ownStateTag());
+
+    if (problem.isNotEmpty())
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                juce::translate ("Error whilst loading"),
+                                                problem);
+        return;
+    }
+
+    processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+}
+
+juce::String CustomStandalonePluginHolder::ownStateTag() const
+{
+    // The state the processor writes itself names the kind of state it takes back.
+    juce::MemoryBlock own;
+    processor->getStateInformation (own);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
+    return xml != nullptr ? xml->getTagName() : juce::String();
+}
+
+void CustomStandalonePluginHolder::showAudioSettingsDialog()
+{
+    auto minIns = std::numeric_limits<int>::max(), maxIns = 0;
+    auto minOuts = std::numeric_limits<int>::max(), maxOuts = 0;
+
+    const auto update = [] (int& minimum, int& maximum, int value)
+    {
+        minimum = juce::jmin (minimum, value);
+        maximum = juce::jmax (maximum, value);
+    };
+
+    if (! channelConfiguration.isEmpty())
+    {
+        update (minIns, maxIns, channelConfiguration[0].numIns);
+        update (minOuts, maxOuts, channelConfiguration[0].numOuts);
+    }
+
+    if (processor != nullptr)
+    {
+        if (auto* bus = processor->getBus (true, 0))
+            update (minIns, maxIns, bus->getDefaultLayout().size());
+
+        if (auto* bus = processor->getBus (false, 0))
+            update (minOuts, maxOuts, bus->getDefaultLayout().size());
+    }
+
+    minIns = juce::jmin (minIns, maxIns);
+    minOuts = juce::jmin (minOuts, maxOuts);
+
+    // One dialog at a time: a second request brings the open one to the front.
+    if (settingsDialog != nullptr)
+    {
+        settingsDialog->toFront (true);
+        return;
+    }
+
+    auto content = std::make_unique<SettingsComponent> (*this, deviceManager, minIns, maxIns, minOuts, maxOuts);
+    content->setSize (kDialogWidth, kDialogHeight);
+
+    juce::DialogWindow::LaunchOptions launch;
+    launch.dialogTitle = juce::translate ("Audio/MIDI Settings");
+    launch.dialogBackgroundColour = content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    launch.content.setOwned (content.release());
+    launch.escapeKeyTriggersCloseButton = true;
+    launch.useNativeTitleBar = false;
+    launch.resizable = false;
+
+    settingsDialog = launch.launchAsync();
+}
+
+void CustomStandalonePluginHolder::closeAudioSettingsDialog()
+{
+    if (auto* dialog = settingsDialog.getComponent())
+    {
+        dialog->exitModalState (0);
+        delete dialog;
+    }
 }
 
 void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,

@@ -98,6 +98,12 @@ public:
     /** Lets the user pick a file and loads the processor state from it; returns at once. */
     void askUserToLoadState (const juce::String& fileSuffix = {});
 
+    /** Writes the processor state to the file, or tells the user it could not. */
+    void saveStateFile (const juce::File& file);
+    /** Loads the processor state from the file, or tells the user why it cannot and keeps the
+        current state. */
+    void loadStateFile (const juce::File& file);
+
     /** Opens the "Audio/MIDI Settings" dialog; returns at once. */
     void showAudioSettingsDialog();
     /** Closes and deletes the dialog if it is open. */
@@ -148,6 +154,7 @@ private:
 
     void setMuted (bool muted);
     void chooseStateFile (bool forSaving, const juce::String& fileSuffix);
+    [[nodiscard]] juce::String ownStateTag() const;
 
     // The mute switch as the audio thread reads it; starts muted so nothing is heard before the
     // stored setting is known.
