@@ -65,9 +65,10 @@ void BusyDetector::applyReset (std::uint64_t rate, std::uint64_t size) noexcept
 
     samplesInWindow = 0;
     processingNs = gapNs = 0;
+    previousEndWallNs = 0;
     reference = {};
     hasReference = true;
-    furthestLagNs = -std::numeric_limits<double>::infinity();
+    anyStartLagNs = waitedStartLagNs = std::numeric_limits<double>::infinity();
     lastTimestamp = clock.nowNs();
     started = false;
 }
@@ -114,12 +115,15 @@ void BusyDetector::exit (int numSamples) noexcept
         hasReference = true;
     }
 
-    // A callback that ends in the window's second half offers its start and its end.
     if (samplesInWindow * 2 >= windowSamples)
     {
-        considerPoint (start);
-        considerPoint ({ wallNs, static_cast<std::int64_t> (samplesInWindow) });
+        // A start the device made the program wait for is where the device stood; one right
+        // after the previous callback only shows that the device had audio ready.
+        const auto waitedNs = start.wallNs - previousEndWallNs;
+        considerStart (start, static_cast<double> (waitedNs) * 4.0 >= audioNsOf (static_cast<std::int64_t> (samples)));
     }
+
+    previousEndWallNs = wallNs;
 
     // Windows run through the warm-up as well, unrecorded, so the first recorded one has a
     // reference; it starts where the warm-up ends.
@@ -131,7 +135,7 @@ void BusyDetector::exit (int numSamples) noexcept
 
         if (deliveredSamples >= warmupSamples)
         {
-            const auto& point = furthestLagNs > -std::numeric_limits<double>::infinity() ? furthestBehind : reference;
+            const auto& point = hasSteadyStart() ? steadyStart() : reference;
             const Point next { point.wallNs - wallNs, point.samples - static_cast<std::int64_t> (samplesInWindow) };
             closeWindow (false, false);
             reference = next;
@@ -149,24 +153,44 @@ void BusyDetector::exit (int numSamples) noexcept
     {
         const auto budgetNs = static_cast<std::int64_t> (((static_cast<double> (samplesInWindow) / rateHz) * kTolerance) * 1.0e9);
         const bool lateAtItsEnd = wallNs > budgetNs;
-        const bool lateAtItsFurthestBehind = static_cast<double> (furthestBehind.wallNs - reference.wallNs)
-                                             > kTolerance * audioNsOf (furthestBehind.samples - reference.samples);
+        const auto& steadiest = steadyStart();
+        const bool lateAtItsSteadiestStart = static_cast<double> (steadiest.wallNs - reference.wallNs)
+                                             > kTolerance * audioNsOf (steadiest.samples - reference.samples);
 
-        const Point next { furthestBehind.wallNs - wallNs, furthestBehind.samples - static_cast<std::int64_t> (samplesInWindow) };
-        closeWindow (lateAtItsEnd && lateAtItsFurthestBehind, recording);
+        const Point next { steadiest.wallNs - wallNs, steadiest.samples - static_cast<std::int64_t> (samplesInWindow) };
+        closeWindow (lateAtItsEnd && lateAtItsSteadiestStart, recording);
         reference = next;
     }
 }
 
-void BusyDetector::considerPoint (Point point) noexcept
+void BusyDetector::considerStart (Point start, bool waitedFor) noexcept
 {
-    const auto lagNs = static_cast<double> (point.wallNs) - audioNsOf (point.samples);
+    // Against a clock 5 % slower than real time, so that of two starts about equally on time the
+    // later wins (the measure then ends near the window's end) unless it woke up notably late.
+    const auto lagNs = static_cast<double> (start.wallNs) - kSelectionSlope * audioNsOf (start.samples);
 
-    if (lagNs >= furthestLagNs)
+    if (lagNs <= anyStartLagNs)
     {
-        furthestLagNs = lagNs;
-        furthestBehind = point;
+        anyStartLagNs = lagNs;
+        anyStart = start;
     }
+
+    if (waitedFor && lagNs <= waitedStartLagNs)
+    {
+        waitedStartLagNs = lagNs;
+        waitedStart = start;
+    }
+}
+
+bool BusyDetector::hasSteadyStart() const noexcept
+{
+    return anyStartLagNs < std::numeric_limits<double>::infinity();
+}
+
+const BusyDetector::Point& BusyDetector::steadyStart() const noexcept
+{
+    // A device that never made the program wait is running flat out; any start then has to do.
+    return waitedStartLagNs < std::numeric_limits<double>::infinity() ? waitedStart : anyStart;
 }
 
 void BusyDetector::closeWindow (bool overloaded, bool record) noexcept
@@ -183,7 +207,8 @@ void BusyDetector::closeWindow (bool overloaded, bool record) noexcept
 
     samplesInWindow = 0;
     processingNs = gapNs = 0;
-    furthestLagNs = -std::numeric_limits<double>::infinity();
+    previousEndWallNs = 0;
+    anyStartLagNs = waitedStartLagNs = std::numeric_limits<double>::infinity();
 }
 
 std::uint64_t BusyDetector::countOverloaded() const noexcept

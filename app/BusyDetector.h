@@ -16,12 +16,12 @@
     Some devices deliver callbacks in bursts (an ALSA device on a JACK server hands over a whole
     period as several blocks at once, then waits), so a window may end anywhere within a burst
     and borrow time from the next one. A window is therefore judged overloaded only when it is
-    also late between steady points: from the moment the window before stood furthest behind real
-    time to the same moment of this one, both sought in the window's second half. The first
-    callback of a burst stands furthest behind and starts on time, so this measure carries no
-    burst jitter. A callback so late that its window alone has lost more than a whole window's
-    budget closes that window at once as overloaded, so that stalls close together count one by
-    one. */
+    also late between steady points: from the least late start of a callback in the second half
+    of the window before to the same in this one. A callback's start does not depend on how long
+    the processing took, and the least late start of a burst lies at its end, so this measure
+    carries neither jitter. A callback so late that its window alone has lost more than a whole
+    window's budget closes that window at once as overloaded, so that stalls close together
+    count one by one. */
 class BusyDetector
 {
 public:
@@ -48,6 +48,7 @@ public:
     static constexpr std::size_t kHistorySize = 20;
     static constexpr double kWindowSeconds = 0.1;
     static constexpr double kTolerance = 1.01;
+    static constexpr double kSelectionSlope = 1.05;
     static constexpr std::uint64_t kOverloadThreshold = 4;
 
     /** Set up for 44100 Hz and 512 samples; the clock must outlive the detector. */
@@ -87,7 +88,9 @@ private:
     };
 
     void applyReset (std::uint64_t rate, std::uint64_t size) noexcept;
-    void considerPoint (Point point) noexcept;
+    void considerStart (Point start, bool waitedFor) noexcept;
+    [[nodiscard]] bool hasSteadyStart() const noexcept;
+    [[nodiscard]] const Point& steadyStart() const noexcept;
     void closeWindow (bool overloaded, bool record) noexcept;
     [[nodiscard]] double audioNsOf (std::int64_t samples) const noexcept { return static_cast<double> (samples) * nsPerSample; }
 
@@ -114,10 +117,15 @@ private:
     std::uint64_t samplesInWindow = 0;
     std::int64_t processingNs = 0;
     std::int64_t gapNs = 0;
-    Point furthestBehind;       // in the window's second half so far
-    double furthestLagNs = 0.0; // wall time less audio time at furthestBehind
-    Point reference;            // furthestBehind of the window before, counted from this one's start
-    bool hasReference = true;   // false from a stall to the next callback
+    // The least late starts of callbacks in the window's second half, with their lags: wall time
+    // less kSelectionSlope times the audio time.
+    Point waitedStart;             // among starts the device made the program wait for
+    double waitedStartLagNs = 0.0;
+    Point anyStart;                // among all starts
+    double anyStartLagNs = 0.0;
+    std::int64_t previousEndWallNs = 0; // end of the callback before, since the window began
+    Point reference;               // steadyStart() of the window before, counted from this one's start
+    bool hasReference = true;    // false from a stall to the next callback
     std::int64_t lastTimestamp = 0;
 
     // Written by the requester (values first, then the flag with release order).
