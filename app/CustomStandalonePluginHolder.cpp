@@ -69,6 +69,7 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     // The dialog's content refers to this holder and its device manager.
     closeAudioSettingsDialog();
     stateFileChooser.reset();
+    fallbackChooser.reset();
     stopTimer();
 
     deletePlugin();
@@ -216,8 +217,13 @@ juce::File CustomStandalonePluginHolder::getLastFile() const
 
 void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser)
 {
+    setLastFile (chooser.getResult());
+}
+
+void CustomStandalonePluginHolder::setLastFile (const juce::File& file)
+{
     if (settings != nullptr)
-        settings->setValue ("lastStateFile", chooser.getResult().getFullPathName());
+        settings->setValue ("lastStateFile", file.getFullPathName());
 }
 
 void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileSuffix)
@@ -230,6 +236,64 @@ void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileS
     chooseStateFile (false, fileSuffix);
 }
 
+/** JUCE's own file chooser, for platforms without a native one, with one fault mended: its
+    browser puts the highlighted file's name back into the "file:" box whenever the box loses
+    focus, as it does when "Open" is clicked, so a name or path the user had typed was replaced by
+    the file highlighted before. Here a selection change that changes no highlight keeps what was
+    typed. */
+class CustomStandalonePluginHolder::FallbackChooser
+{
+public:
+    FallbackChooser (const juce::String& title, const juce::File& start, const juce::String& pattern, int flags,
+                     std::function<void (const juce::File&)> onChosenToCall)
+        : onChosen (std::move (onChosenToCall)),
+          filter (pattern.isEmpty() ? juce::String ("*") : pattern, {}, {}),
+          browser (flags, start, &filter),
+          dialog (title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
+                  browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+    {
+        dialog.centreWithDefaultSize (nullptr);
+        dialog.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int result)
+        {
+            dialog.setVisible (false);
+
+            if (result != 0)
+                onChosen (browser.getSelectedFile (0));
+        }), false);
+    }
+
+    ~FallbackChooser() { dialog.exitModalState (0); }
+
+private:
+    class Browser final : public juce::FileBrowserComponent
+    {
+    public:
+        Browser (int flags, const juce::File& start, const juce::FileFilter* filterToUse)
+            : juce::FileBrowserComponent (flags, start, filterToUse, nullptr)
+        {
+        }
+
+        void selectionChanged() override
+        {
+            const auto highlighted = getHighlightedFile();
+
+            if (highlighted == lastHighlighted)
+                return;
+
+            lastHighlighted = highlighted;
+            juce::FileBrowserComponent::selectionChanged();
+        }
+
+    private:
+        juce::File lastHighlighted;
+    };
+
+    std::function<void (const juce::File&)> onChosen;
+    juce::WildcardFileFilter filter;
+    Browser browser;
+    juce::FileChooserDialogBox dialog;
+};
+
 void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::String& fileSuffix)
 {
     auto start = getLastFile();
@@ -237,28 +301,32 @@ void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::
     if (forSaving && start.isDirectory())
         start = start.getChildFile (juce::String (StateFile::kDefaultName) + StateFile::kExtension);
 
-    stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate (forSaving ? "Save current state" : "Load a saved state"),
-                                                            start,
-                                                            filePatternFor (fileSuffix));
-
+    const auto title = juce::translate (forSaving ? "Save current state" : "Load a saved state");
     const int flags = juce::FileBrowserComponent::canSelectFiles
                       | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                                    : juce::FileBrowserComponent::openMode);
 
-    stateFileChooser->launchAsync (flags, [this, forSaving] (const juce::FileChooser& chooser)
+    const auto useFile = [this, forSaving] (const juce::File& file)
     {
-        const auto file = chooser.getResult();
-
         if (file == juce::File() || processor == nullptr)
             return;
 
-        setLastFile (chooser);
+        setLastFile (file);
 
         if (forSaving)
             saveStateFile (file);
         else
             loadStateFile (file);
-    });
+    };
+
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        fallbackChooser = std::make_unique<FallbackChooser> (title, start, filePatternFor (fileSuffix), flags, useFile);
+        return;
+    }
+
+    stateFileChooser = std::make_unique<juce::FileChooser> (title, start, filePatternFor (fileSuffix));
+    stateFileChooser->launchAsync (flags, [useFile] (const juce::FileChooser& chooser) { useFile (chooser.getResult()); });
 }
 
 void CustomStandalonePluginHolder::saveStateFile (const juce::File& file)

@@ -92,6 +92,7 @@ public:
 
     [[nodiscard]] juce::File getLastFile() const;
     void setLastFile (const juce::FileChooser& chooser);
+    void setLastFile (const juce::File& file);
 
     /** Lets the user pick a file and writes the processor state to it; returns at once. */
     void askUserToSaveState (const juce::String& fileSuffix = {});
@@ -160,7 +161,9 @@ private:
     // stored setting is known.
     std::atomic<bool> muteMirror { true };
     MuteMirrorUpdater muteMirrorUpdater { *this };
+    class FallbackChooser;
     std::unique_ptr<juce::FileChooser> stateFileChooser;
+    std::unique_ptr<FallbackChooser> fallbackChooser; // where the platform has no chooser of its own
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
 
 public:
