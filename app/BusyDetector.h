@@ -16,12 +16,11 @@
     Some devices deliver callbacks in bursts (an ALSA device on a JACK server hands over a whole
     period as several blocks at once, then waits), so a window may end anywhere within a burst
     and borrow time from the next one. A window is therefore judged overloaded only when it is
-    also late between steady points: from the least late start of a callback in the second half
-    of the window before to the same in this one. A callback's start does not depend on how long
-    the processing took, and the least late start of a burst lies at its end, so this measure
-    carries neither jitter. A callback so late that its window alone has lost more than a whole
-    window's budget closes that window at once as overloaded, so that stalls close together
-    count one by one. */
+    also late between steady points: from a steady start of a callback in the second half of the
+    window before to one in this window. Steady starts are those the device made the program
+    wait for (the first of a burst): they show where the device stands, whatever the processing
+    took. A callback so late that its window alone has lost more than a whole window's budget
+    closes that window at once as overloaded, so that stalls close together count one by one. */
 class BusyDetector
 {
 public:
