@@ -4,6 +4,7 @@
 #include "EngineSettings.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
+#include "StateBytes.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -130,8 +131,7 @@ bool loadState (VarnolithAudioProcessor& processor, const std::string& path, std
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
     juce::MemoryBlock bytes;
-    constexpr juce::int64 kMaxStateBytes = 16 * 1024 * 1024;
-    if (! file.existsAsFile() || file.getSize() > kMaxStateBytes || ! file.loadFileAsData (bytes))
+    if (! file.existsAsFile() || file.getSize() > StateBytes::kMaxBytes || ! file.loadFileAsData (bytes))
     {
         error = "cannot read state file '" + path + "'";
         return false;
