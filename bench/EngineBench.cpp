@@ -1,6 +1,6 @@
 #include "EngineSettings.h"
 #include "FlexibleVoiceTransformer.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/SyntheticVoice.h>
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,7 +24,7 @@ namespace
 
     const std::vector<float>& speech()
     {
-        static const auto voice = audio_support::makeVoice (
+        static const auto voice = measure::makeVoice (
             kRate, { { 0.35, 120.0, 180.0 }, { 0.08, 0.0, 0.0 }, { 0.35, 200.0, 150.0 }, { 0.22, 0.0, 0.0, 0.02 } });
         return voice.samples;
     }
@@ -34,7 +34,7 @@ namespace
     {
         static const auto input = []
         {
-            auto x = audio_support::makeVoice (kRate, { { 0.1, 150.0, 150.0 } }).samples;
+            auto x = measure::makeVoice (kRate, { { 0.1, 150.0, 150.0 } }).samples;
             for (auto& s : x)
                 s *= 3.0f;
             x.resize (static_cast<std::size_t> (kRate), 0.0f);

@@ -5,7 +5,7 @@
 #include "MiniAnalyzer.h"
 #include "PluginEditor.h"
 #include "VarnolithPlugin.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/SyntheticVoice.h>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST (EditorSnapshot, MainWindowWithAnEditedCurveAndTheAnalyzerWithAVoice)
     ASSERT_TRUE (editor2_testing::waitForSampler (processor.engine->shaper));
 
     // A voice gliding 150 -> 220 Hz.
-    const auto voice = audio_support::makeVoice (44100.0, { { 1.0, 150.0, 220.0 } });
+    const auto voice = measure::makeVoice (44100.0, { { 1.0, 150.0, 220.0 } });
     testing_support::render (processor, voice.samples, 512);
 
     AnalyzerWindow window (processor, [] {});

@@ -52,7 +52,7 @@ namespace
 TEST (EngineBlocks, AnyBlockSizeGivesTheSameOutputDelayedByOneChunk)
 {
     // Whole reference blocks only: a final partial block would switch the reference to the FIFO.
-    auto voice = audio_support::makeVoice (44100.0, { { 0.6, 140.0, 190.0 } });
+    auto voice = measure::makeVoice (44100.0, { { 0.6, 140.0, 190.0 } });
     voice.samples.resize (voice.samples.size() / 4096 * 4096);
 
     const std::vector<BlockCase> cases {
@@ -81,14 +81,14 @@ TEST (EngineBlocks, AnyBlockSizeGivesTheSameOutputDelayedByOneChunk)
         for (std::size_t i = static_cast<std::size_t> (shift); i < output.size(); ++i)
             mismatches += output[i] != expected[i - static_cast<std::size_t> (shift)] ? 1 : 0;
         EXPECT_EQ (mismatches, 0) << name;
-        EXPECT_GT (audio_support::rms (output), 0.01) << name;
+        EXPECT_GT (measure::rms (output), 0.01) << name;
         EXPECT_EQ (processor->engine->getLatencySamples(), direct->engine->getLatencySamples() + shift) << name;
     }
 }
 
 TEST (EngineBlocks, WholeChunkBlocksAddNoLatency)
 {
-    const auto voice = audio_support::makeVoice (48000.0, { { 0.4, 150.0, 150.0 } });
+    const auto voice = measure::makeVoice (48000.0, { { 0.4, 150.0, 150.0 } });
     RenderSetup s;
     s.rate = 48000.0;
     auto reference = makeProcessor (s);

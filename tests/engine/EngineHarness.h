@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/ProcessorHarness.h"
-#include "support/audio/F0Tracker.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/F0Tracker.h>
+#include <measure/SyntheticVoice.h>
 
 #include <chrono>
 #include <cstdio>
@@ -93,7 +93,7 @@ struct PitchScore
 
 /** Scores the output's F0 frames against truth x factor, `delay` samples later; frames whose
     whole span is voiced in the truth, after `skipSeconds`, count. */
-inline PitchScore scorePitch (const audio_support::SyntheticVoice& voice, const std::vector<audio_support::F0Frame>& frames,
+inline PitchScore scorePitch (const measure::SyntheticVoice& voice, const std::vector<measure::F0Frame>& frames,
                               int span, double factor, double delay, double skipSeconds = 0.3)
 {
     const int half = span / 2;
@@ -113,12 +113,12 @@ inline PitchScore scorePitch (const audio_support::SyntheticVoice& voice, const 
             continue;
 
         const double truth = voice.f0[static_cast<std::size_t> (source)] * factor;
-        errors.push_back (frame.f0 > 0.0 ? std::abs (audio_support::cents (frame.f0, truth)) : 1.0e4);
+        errors.push_back (frame.f0 > 0.0 ? std::abs (measure::cents (frame.f0, truth)) : 1.0e4);
     }
 
     PitchScore score;
     score.frames = static_cast<int> (errors.size());
-    score.medianCents = audio_support::median (errors);
+    score.medianCents = measure::median (errors);
     int good = 0;
     for (const double e : errors)
         good += e <= 50.0 ? 1 : 0;
@@ -135,11 +135,11 @@ struct OutputTracking
 
 /** The best score over output delays from 0 to maxDelay samples: the output's F0 track is aligned
     with the input's before it is judged, as the delay itself is measured by the latency test. */
-inline PitchScore bestPitchScore (const audio_support::SyntheticVoice& voice, const std::vector<float>& output,
+inline PitchScore bestPitchScore (const measure::SyntheticVoice& voice, const std::vector<float>& output,
                                   double factor, double maxDelay, double* bestDelay = nullptr,
                                   const OutputTracking& tracking = {})
 {
-    const audio_support::F0Tracker tracker (voice.sampleRate, 40.0, tracking.maxHz, tracking.voicedThreshold);
+    const measure::F0Tracker tracker (voice.sampleRate, 40.0, tracking.maxHz, tracking.voicedThreshold);
     const auto frames = tracker.track (output, static_cast<int> (voice.sampleRate * 0.01));
 
     PitchScore best;

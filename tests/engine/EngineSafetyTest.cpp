@@ -108,7 +108,7 @@ TEST (EngineSafety, NonFiniteInputDoesNotPoisonTheEngine)
 {
     RenderSetup s;
     auto processor = makeProcessor (s);
-    auto voice = audio_support::makeVoice (s.rate, { { 2.0, 150.0, 150.0 } }).samples;
+    auto voice = measure::makeVoice (s.rate, { { 2.0, 150.0, 150.0 } }).samples;
     for (std::size_t i = 4000; i < 4300; ++i)
         voice[i] = (i % 3 == 0) ? kNaN : (i % 3 == 1 ? kInf : 1.0e30f);
 
@@ -117,7 +117,7 @@ TEST (EngineSafety, NonFiniteInputDoesNotPoisonTheEngine)
     for (std::size_t start = 0; start + 512 <= voice.size(); start += 512)
         processor->engine->process (voice.data() + start, output.data() + start, 512);
     EXPECT_TRUE (allFinite (output, static_cast<std::size_t> (1.5 * s.rate)));
-    EXPECT_GT (audio_support::rms (output, static_cast<std::size_t> (1.5 * s.rate)), 0.01);
+    EXPECT_GT (measure::rms (output, static_cast<std::size_t> (1.5 * s.rate)), 0.01);
 }
 
 TEST (FormantShapingThreads, KeepsTheFactorWhileTheCurveIsLocked)
@@ -126,7 +126,7 @@ TEST (FormantShapingThreads, KeepsTheFactorWhileTheCurveIsLocked)
     s.formant = 1.25;
     auto processor = makeProcessor (s);
     auto& engine = *processor->engine;
-    const auto voice = audio_support::makeVoice (s.rate, { { 0.3, 150.0, 150.0 } }).samples;
+    const auto voice = measure::makeVoice (s.rate, { { 0.3, 150.0, 150.0 } }).samples;
     std::vector<float> output (512);
     engine.process (voice.data(), output.data(), 512);
     ASSERT_FLOAT_EQ (engine.formantRatio.load(), 1.25f);

@@ -1,5 +1,5 @@
 #include "EngineHarness.h"
-#include "support/audio/SpectralEnvelope.h"
+#include <measure/SpectralEnvelope.h>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ TEST (EngineFormant, EnvelopeMovesByTheFormantFactor)
     for (const double rate : { 44100.0, 48000.0 })
     {
         // A wide glide smears the harmonics into the envelope of the long-term spectrum.
-        const auto voice = audio_support::makeVoice (rate, { { 1.6, 110.0, 230.0 } });
+        const auto voice = measure::makeVoice (rate, { { 1.6, 110.0, 230.0 } });
         const auto from = static_cast<std::size_t> (0.4 * rate);
-        const auto reference = audio_support::spectralEnvelope (voice.samples, from, voice.samples.size(), rate);
+        const auto reference = measure::spectralEnvelope (voice.samples, from, voice.samples.size(), rate);
 
         for (const int quality : { 0, 3 })
         {
@@ -38,11 +38,11 @@ TEST (EngineFormant, EnvelopeMovesByTheFormantFactor)
                 s.formant = c.formant;
                 const auto output = render (s, voice.samples);
 
-                const auto envelope = audio_support::spectralEnvelope (output, from, output.size(), rate);
-                const double stretch = audio_support::envelopeStretch (reference, envelope, rate);
+                const auto envelope = measure::spectralEnvelope (output, from, output.size(), rate);
+                const double stretch = measure::envelopeStretch (reference, envelope, rate);
                 const double error = stretch / c.formant - 1.0;
                 const auto pitch = bestPitchScore (voice, output, c.pitch, 4000.0);
-                const double level = audio_support::rms (output, from) / audio_support::rms (voice.samples, from);
+                const double level = measure::rms (output, from) / measure::rms (voice.samples, from);
                 std::printf ("%.0f  Q%d    %.2f  %.2f     %.3f          %+.3f   %6.2f           %.3f\n", rate, quality,
                              c.pitch, c.formant, stretch, error, pitch.medianCents, level);
 

@@ -1,5 +1,5 @@
 #include "EngineHarness.h"
-#include "support/audio/SpectralEnvelope.h"
+#include <measure/SpectralEnvelope.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST (EngineLatency, OnsetDelayMatchesTheReportedLatency)
     for (const double rate : { 44100.0, 48000.0 })
     {
         // Silence, then a steady voice: its onset shows the delay through the whole processor.
-        const auto voice = audio_support::makeVoice (rate, { { 0.3, 0.0, 0.0 }, { 0.6, kToneHz, kToneHz } });
+        const auto voice = measure::makeVoice (rate, { { 0.3, 0.0, 0.0 }, { 0.6, kToneHz, kToneHz } });
         for (const bool lowLatency : { false, true })
         {
             for (int quality = 0; quality <= 5; ++quality)
@@ -35,7 +35,7 @@ TEST (EngineLatency, OnsetDelayMatchesTheReportedLatency)
                 const double maxPeriod = std::ceil (engine.oversamplingFactor * rate / engine.detectionLow);
                 const double implied = (lowLatency ? 0.0 : engine.fftSize / 2.0) + maxPeriod / engine.oversamplingFactor
                                        + (s.block % engine.processSize != 0 ? engine.processSize - 1 : 0);
-                const double measured = audio_support::onsetDelay (voice.samples, output, rate);
+                const double measured = measure::onsetDelay (voice.samples, output, rate);
                 std::printf ("%.0f  %d       %s  %5d  %7.0f  %8d  %8.0f\n", rate, quality, lowLatency ? "LL " : "   ",
                              engine.processSize, implied, processor->getLatencySamples(), measured);
 

@@ -1,7 +1,7 @@
 #include "FlexiblePitchDetector.h"
-#include "support/audio/F0Tracker.h"
-#include "support/audio/Recordings.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/F0Tracker.h>
+#include <measure/Recordings.h>
+#include <measure/SyntheticVoice.h>
 
 #include <gtest/gtest.h>
 
@@ -83,15 +83,15 @@ namespace
 TEST (PitchDetector, SyntheticVoicesAreTrackedAndGapsHeld)
 {
     // Glides over 80..700 Hz with a silent gap and a whispered (noise) gap between them.
-    const std::vector<audio_support::VoiceSegment> segments {
+    const std::vector<measure::VoiceSegment> segments {
         { 0.9, 80.0, 170.0 }, { 0.25, 0.0, 0.0 }, { 0.9, 170.0, 360.0 }, { 0.3, 0.0, 0.0, 0.05 }, { 0.9, 360.0, 700.0 }
     };
     for (const double rate : { 44100.0, 48000.0 })
     {
         for (const bool bright : { true, false })
         {
-            const auto voice = audio_support::makeVoice (rate, segments, bright ? audio_support::brightVoice()
-                                                                                 : audio_support::darkVoice());
+            const auto voice = measure::makeVoice (rate, segments, bright ? measure::brightVoice()
+                                                                                 : measure::darkVoice());
             for (const int threshold : { 10, 30 })
             {
                 const auto tally = runDetector (voice.samples, voice.f0, rate, threshold);
@@ -113,13 +113,13 @@ TEST (PitchDetector, RecordingsHaveFewGrossErrors)
 {
     for (const double rate : { 44100.0, 48000.0 })
     {
-        for (const auto& name : audio_support::recordingNames())
+        for (const auto& name : measure::recordingNames())
         {
-            const auto x = audio_support::loadRecording (name, rate);
+            const auto x = measure::loadRecording (name, rate);
             ASSERT_FALSE (x.empty()) << "missing " << name << " (Debian package alsa-utils)";
 
             // The reference tracker's confident frames are the truth; everything else counts as unknown.
-            const audio_support::F0Tracker tracker (rate, 50.0, 800.0, 0.1);
+            const measure::F0Tracker tracker (rate, 50.0, 800.0, 0.1);
             std::vector<float> truth (x.size(), 0.0f);
             const int hop = 64;
             for (const auto& frame : tracker.track (x, hop))
@@ -165,8 +165,8 @@ TEST (PitchDetector, QuietAndSilentChunksHold)
     EXPECT_FLOAT_EQ (middle, 425.0f);
 
     // A 200 Hz voice at -60 dB: metered, not analysed.
-    auto quiet = audio_support::makeVoice (rate, { { 0.3, 200.0, 200.0 } }).samples;
-    const double scale = 0.001 / audio_support::rms (quiet);
+    auto quiet = measure::makeVoice (rate, { { 0.3, 200.0, 200.0 } }).samples;
+    const double scale = 0.001 / measure::rms (quiet);
     for (auto& s : quiet)
         s = static_cast<float> (s * scale);
     for (std::size_t start = 0; start + kChunk <= quiet.size(); start += kChunk)
@@ -188,7 +188,7 @@ TEST (PitchDetector, NoiseCountsAsUnvoiced)
     {
         FlexiblePitchDetector detector (kFftOrder, kExtraOrder, static_cast<float> (rate), kLow, kHigh);
         detector.zeroCrossThreshold = threshold;
-        const auto noise = audio_support::makeNoise (0.5, rate, 0.05);
+        const auto noise = measure::makeNoise (0.5, rate, 0.05);
         int maxCount = 0;
         for (std::size_t start = 0; start + kChunk <= noise.size(); start += kChunk)
         {

@@ -1,5 +1,5 @@
 #include "EngineHarness.h"
-#include "support/audio/Recordings.h"
+#include <measure/Recordings.h>
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ namespace
     constexpr double kWithin50Required = 0.9;
 
     // Two gentle glides with an unvoiced gap: a known F0 track.
-    audio_support::SyntheticVoice testVoice (double rate)
+    measure::SyntheticVoice testVoice (double rate)
     {
-        return audio_support::makeVoice (rate, { { 0.9, 130.0, 175.0 }, { 0.12, 0.0, 0.0 }, { 0.8, 190.0, 150.0 } });
+        return measure::makeVoice (rate, { { 0.9, 130.0, 175.0 }, { 0.12, 0.0, 0.0 }, { 0.8, 190.0, 150.0 } });
     }
 
     struct Mode
@@ -42,8 +42,8 @@ TEST (EnginePitch, OutputF0FollowsThePitchFactor)
 
                 double delay = 0.0;
                 const auto score = bestPitchScore (voice, output, factor, 4000.0, &delay);
-                const double level = audio_support::rms (output, static_cast<std::size_t> (0.4 * rate))
-                                     / audio_support::rms (voice.samples, static_cast<std::size_t> (0.4 * rate));
+                const double level = measure::rms (output, static_cast<std::size_t> (0.4 * rate))
+                                     / measure::rms (voice.samples, static_cast<std::size_t> (0.4 * rate));
                 std::printf ("%.0f  Q%d%s  %5.2f   %8.2f     %6.3f    %5.0f   %.3f\n", rate, mode.quality,
                              mode.lowLatency ? " LL  " : "     ", factor, score.medianCents, score.within50, delay, level);
 
@@ -58,16 +58,16 @@ TEST (EnginePitch, OutputF0FollowsThePitchFactor)
 TEST (EnginePitch, RecordedVoiceIsShifted)
 {
     std::printf ("recording          factor  median-cents  within-50  frames  level(out/in)\n");
-    for (const auto& name : audio_support::recordingNames())
+    for (const auto& name : measure::recordingNames())
     {
-        const auto input = audio_support::loadRecording (name, 44100.0);
+        const auto input = measure::loadRecording (name, 44100.0);
         ASSERT_FALSE (input.empty()) << "missing " << name << " (Debian package alsa-utils)";
 
         // The reference tracker's confident frames of the input stand in for a known F0 track.
-        audio_support::SyntheticVoice truth;
+        measure::SyntheticVoice truth;
         truth.sampleRate = 44100.0;
         truth.f0.assign (input.size(), 0.0f);
-        const audio_support::F0Tracker tracker (44100.0, 50.0, 800.0, 0.1);
+        const measure::F0Tracker tracker (44100.0, 50.0, 800.0, 0.1);
         for (const auto& frame : tracker.track (input, 64))
             for (int i = -32; i < 32; ++i)
                 if (const auto at = static_cast<std::size_t> (frame.centre + i); at < input.size())
@@ -80,7 +80,7 @@ TEST (EnginePitch, RecordedVoiceIsShifted)
             const auto output = render (s, input);
             const auto score = bestPitchScore (truth, output, factor, 4000.0);
             std::printf ("%-18s %5.2f   %8.2f     %6.3f    %4d    %.3f\n", name.c_str(), factor, score.medianCents,
-                         score.within50, score.frames, audio_support::rms (output) / audio_support::rms (input));
+                         score.within50, score.frames, measure::rms (output) / measure::rms (input));
             EXPECT_GT (score.frames, 5) << name;
             EXPECT_LE (score.medianCents, 25.0) << name << " " << factor;
         }

@@ -1,6 +1,6 @@
 #include "FlexiblePitchDetector.h"
 #include "Spectrum.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/SyntheticVoice.h>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace
 
     std::vector<float> voiceFrame (int length, double rate)
     {
-        auto voice = audio_support::makeVoice (rate, { { 0.2, 180.0, 200.0 } }).samples;
+        auto voice = measure::makeVoice (rate, { { 0.2, 180.0, 200.0 } }).samples;
         voice.resize (static_cast<std::size_t> (length));
         return voice;
     }

@@ -48,17 +48,17 @@ namespace
         return s;
     }
 
-    audio_support::SyntheticVoice sustained (double rate, double f0, const audio_support::VoiceTimbre& timbre = {})
+    measure::SyntheticVoice sustained (double rate, double f0, const measure::VoiceTimbre& timbre = {})
     {
-        return audio_support::makeVoice (rate, { { kSustainSeconds, f0, f0, 0.0, kVibratoCents } }, timbre);
+        return measure::makeVoice (rate, { { kSustainSeconds, f0, f0, 0.0, kVibratoCents } }, timbre);
     }
 
     // A low male voice speaking: syllables gliding between 70 and 115 Hz, parted by fricatives
     // (noise through the vocal tract) and short pauses.
-    audio_support::SyntheticVoice lowSpeech (double rate)
+    measure::SyntheticVoice lowSpeech (double rate)
     {
         constexpr double fricative = 0.3;
-        return audio_support::makeVoice (rate, { { 0.30, 95.0, 112.0, 0.0, 15.0 }, { 0.05, 0.0, 0.0, fricative },
+        return measure::makeVoice (rate, { { 0.30, 95.0, 112.0, 0.0, 15.0 }, { 0.05, 0.0, 0.0, fricative },
                                                  { 0.22, 108.0, 92.0, 0.0, 15.0 }, { 0.04, 0.0, 0.0 },
                                                  { 0.28, 90.0, 80.0, 0.0, 15.0 }, { 0.06, 0.0, 0.0, fricative },
                                                  { 0.20, 85.0, 104.0, 0.0, 15.0 }, { 0.24, 104.0, 78.0, 0.0, 15.0 },
@@ -75,7 +75,7 @@ namespace
 
     // Renders through the real processor, judging the detected pitch after each block against the
     // truth at the centre of the detector's short frame, and the output's F0 against truth x factor.
-    Shift measureShift (const RenderSetup& s, const audio_support::SyntheticVoice& voice)
+    Shift measureShift (const RenderSetup& s, const measure::SyntheticVoice& voice)
     {
         auto processor = makeProcessor (s);
         std::vector<float> output (voice.samples.size(), 0.0f);
@@ -100,7 +100,7 @@ namespace
                 continue;
             ++voicedBlocks;
             const double truth = voice.f0[end - kDetectorFrame / 4];
-            detected += std::abs (audio_support::cents (processor->engine->detectedPitch.load(), truth)) <= kDetectedCents ? 1 : 0;
+            detected += std::abs (measure::cents (processor->engine->detectedPitch.load(), truth)) <= kDetectedCents ? 1 : 0;
         }
 
         Shift shift;
@@ -110,7 +110,7 @@ namespace
     }
 
     // Measures one case, prints it for the record and judges it.
-    void expectShifted (const RenderSetup& s, const audio_support::SyntheticVoice& voice, const std::string& what,
+    void expectShifted (const RenderSetup& s, const measure::SyntheticVoice& voice, const std::string& what,
                         double detectedRequired, double outputRequired)
     {
         const auto shift = measureShift (s, voice);
@@ -170,7 +170,7 @@ TEST (EngineVoiceRange, BrightLowVoicesAreShiftedAtTheDefaults)
     for (const double rate : kRates)
         for (const Mode& mode : kModes)
             for (const double f0 : { 60.0, 75.0, 95.0 })
-                expectShifted (setupFor (rate, mode, kLowFactor), sustained (rate, f0, audio_support::brightVoice()),
+                expectShifted (setupFor (rate, mode, kLowFactor), sustained (rate, f0, measure::brightVoice()),
                                f0Name ("bright ", f0), kSustainedRequired, kSustainedOutputRequired);
 }
 
@@ -200,9 +200,9 @@ TEST (EngineVoiceRange, WhisperAndNoiseHoldThePitch)
 {
     for (const double rate : kRates)
     {
-        const auto whisper = audio_support::makeVoice (rate, { { 1.5, 0.0, 0.0, 1.0 } }, audio_support::VoiceTimbre {}, 3).samples;
-        const auto white = audio_support::makeNoise (1.5, rate, kNoiseRms);
-        const auto pink = audio_support::makePinkNoise (1.5, rate, kNoiseRms);
+        const auto whisper = measure::makeVoice (rate, { { 1.5, 0.0, 0.0, 1.0 } }, measure::VoiceTimbre {}, 3).samples;
+        const auto white = measure::makeNoise (1.5, rate, kNoiseRms);
+        const auto pink = measure::makePinkNoise (1.5, rate, kNoiseRms);
         const std::pair<const char*, const std::vector<float>*> signals[] { { "whispered vowel", &whisper },
                                                                             { "white noise", &white },
                                                                             { "pink noise", &pink } };

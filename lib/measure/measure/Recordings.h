@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace audio_support
+namespace measure
 {
 
 /** Folder of the short voice recordings that Debian's alsa-utils installs. */
@@ -50,4 +50,4 @@ inline std::vector<float> loadRecording (const std::string& name, double rate)
 /** The three recordings the measurements use. */
 inline std::vector<std::string> recordingNames() { return { "Front_Left.wav", "Front_Center.wav", "Front_Right.wav" }; }
 
-} // namespace audio_support
+} // namespace measure

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace audio_support
+namespace measure
 {
 
 /** Long-term average power spectrum of x[begin, end) with Hann frames of 2^order samples,
@@ -131,4 +131,4 @@ inline double onsetDelay (const std::vector<float>& input, const std::vector<flo
     return onset (output) - onset (input);
 }
 
-} // namespace audio_support
+} // namespace measure

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace audio_support
+namespace measure
 {
 
 /** One analysis frame of the tracker: centre time in samples, F0 in Hz (0 when unvoiced) and
@@ -159,4 +159,4 @@ inline double median (std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-} // namespace audio_support
+} // namespace measure

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-namespace audio_support
+namespace measure
 {
 
 /** One stretch of a synthetic voice: F0 glides log-linearly from startHz to endHz, with a sine
@@ -191,4 +191,4 @@ inline double rms (const std::vector<float>& x, std::size_t begin = 0, std::size
     return std::sqrt (sum / static_cast<double> (end - begin));
 }
 
-} // namespace audio_support
+} // namespace measure
