@@ -1,4 +1,7 @@
 #include "BannerHarness.h"
+#include "NotificationAnimation.h"
+
+#include <cmath>
 
 using namespace banner_test;
 
@@ -139,4 +142,18 @@ TEST (BannerAnimation, AnimationValueBasics)
     EXPECT_EQ (none.getValue(), juce::Colour());
 
     EXPECT_EQ (lerpPoint ({10, 7}, {0, 0}, 0.55f), juce::Point<int> (4, 3));
+}
+
+TEST (BannerAnimation, PowerOfTwoForTheOpeningCurve)
+{
+    // The curve raises 2 to powers from -10 to 0; the alternating series there is good to 3.1e-14.
+    for (double y = -10.0; y <= 0.0; y += 1.0 / 64.0)
+        EXPECT_NEAR (powerOfTwo (y), std::exp2 (y), 4e-14) << "y = " << y;
+
+    for (double y = 0.0; y <= 10.0; y += 0.25)
+        EXPECT_NEAR (powerOfTwo (y) / std::exp2 (y), 1.0, 4e-15) << "y = " << y;
+
+    EXPECT_EQ (openingWeightX (0.5f), 0.5f);
+    EXPECT_FLOAT_EQ (openingWeightX (0.0f), 1.0f / 2048.0f);
+    EXPECT_FLOAT_EQ (openingWeightX (1.0f), 1.0f - 1.0f / 2048.0f);
 }

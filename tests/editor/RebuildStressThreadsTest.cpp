@@ -1,4 +1,4 @@
-#include "Editor2Harness.h"
+#include "support/WaveEditorMouse.h"
 
 #include "AnalyzerWindow.h"
 #include "ConfigWindow.h"
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <thread>
 
-using editor2_testing::Mouse;
+using wave_editor_test::Mouse;
 
 namespace
 {
@@ -117,7 +117,7 @@ TEST (FormantShapingThreads, ConfigRebuildsWhileProcessingAndDragging)
         ASSERT_NE (findWindow<AnalyzerWindow>(), nullptr);
 
         // The rebuilt curve carries the drag over.
-        const auto points = editor2_testing::pointsOf (processor.engine->shaper);
+        const auto points = wave_editor_test::pointsOf (processor.engine->shaper);
         ASSERT_EQ (points.size(), 2u);
         ASSERT_NEAR (points[0].second, y, 1.0e-3f);
 

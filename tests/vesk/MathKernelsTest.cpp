@@ -1,5 +1,3 @@
-#include "NotificationAnimation.h"
-
 #include <vesk/MathKernels.h>
 
 #include <gtest/gtest.h>
@@ -65,18 +63,4 @@ TEST (MathKernels, SquareRoot)
 {
     for (const double x : {1e-10, 0.25, 1.0, 2.0, 3.0, 1.4142135623730951, 1e10, 1e300})
         EXPECT_NEAR (detail::sqrt_impl (x), std::sqrt (x), 4e-16 * std::sqrt (x)) << "x = " << x;
-}
-
-TEST (MathKernels, PowerOfTwoForTheOpeningCurve)
-{
-    // The curve raises 2 to powers from -10 to 0; the alternating series there is good to 3.1e-14.
-    for (double y = -10.0; y <= 0.0; y += 1.0 / 64.0)
-        EXPECT_NEAR (powerOfTwo (y), std::exp2 (y), 4e-14) << "y = " << y;
-
-    for (double y = 0.0; y <= 10.0; y += 0.25)
-        EXPECT_NEAR (powerOfTwo (y) / std::exp2 (y), 1.0, 4e-15) << "y = " << y;
-
-    EXPECT_EQ (openingWeightX (0.5f), 0.5f);
-    EXPECT_FLOAT_EQ (openingWeightX (0.0f), 1.0f / 2048.0f);
-    EXPECT_FLOAT_EQ (openingWeightX (1.0f), 1.0f - 1.0f / 2048.0f);
 }

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-namespace editor2_testing
+namespace wave_editor_test
 {
 
 /** Drives a curve editor's mouse handling with synthesised events in the editor's coordinates. */
@@ -85,4 +85,4 @@ inline std::vector<std::pair<float, float>> pointsOf (corla::WaveShaper<float>& 
     return out;
 }
 
-} // namespace editor2_testing
+} // namespace wave_editor_test

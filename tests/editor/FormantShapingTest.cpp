@@ -1,13 +1,13 @@
-#include "Editor2Harness.h"
+#include "support/WaveEditorMouse.h"
 
 #include "FormantShaping.h"
 #include "SliderManager.h"
 
 #include <gtest/gtest.h>
 
-using editor2_testing::Mouse;
-using editor2_testing::pointsOf;
-using editor2_testing::waitForSampler;
+using wave_editor_test::Mouse;
+using wave_editor_test::pointsOf;
+using wave_editor_test::waitForSampler;
 
 namespace
 {

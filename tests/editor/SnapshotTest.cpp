@@ -1,4 +1,4 @@
-#include "Editor2Harness.h"
+#include "support/WaveEditorMouse.h"
 
 #include "AnalyzerWindow.h"
 #include "FormantShaping.h"
@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-using editor2_testing::Mouse;
+using wave_editor_test::Mouse;
 
 namespace
 {
     juce::File outputFolder()
     {
         const auto root = juce::SystemStats::getEnvironmentVariable ("TAVROSEN_TEST_OUTPUT", {});
-        auto folder = (root.isNotEmpty() ? juce::File (root) : juce::File::getCurrentWorkingDirectory()).getChildFile ("editor2");
+        auto folder = (root.isNotEmpty() ? juce::File (root) : juce::File::getCurrentWorkingDirectory()).getChildFile ("editor");
         folder.createDirectory();
         return folder;
     }
@@ -77,7 +77,7 @@ TEST (EditorSnapshot, MainWindowWithAnEditedCurveAndTheAnalyzerWithAVoice)
     m.leftDrag (m.toScreen (0.995f, 0.5f), { m.toScreen (0.995f, 0.65f) });
     const auto relay = shaping->getWaveEditor()->getScreenRelays()[0];
     m.leftDrag (relay, { relay + juce::Point<float> (30.0f, -10.0f) });
-    ASSERT_TRUE (editor2_testing::waitForSampler (processor.engine->shaper));
+    ASSERT_TRUE (wave_editor_test::waitForSampler (processor.engine->shaper));
 
     // A voice gliding 150 -> 220 Hz.
     const auto voice = measure::makeVoice (44100.0, { { 1.0, 150.0, 220.0 } });
