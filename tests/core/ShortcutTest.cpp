@@ -1,5 +1,5 @@
 #include "FlexiblePitchDetector.h"
-#include "Spectrum.h"
+#include <vesk/Spectrum.h>
 #include <measure/SyntheticVoice.h>
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ namespace
 
 TEST (EngineShortcuts, OneTransformGivesBothSpectra)
 {
-    Spectrum longSpectrum (11, 13);
-    Spectrum shortSpectrum (10, 13);
+    vesk::sig::Spectrum longSpectrum (11, 13);
+    vesk::sig::Spectrum shortSpectrum (10, 13);
     const auto longFrame = voiceFrame (2048, 44100.0);
     const std::vector<float> shortFrame (longFrame.begin() + 1024, longFrame.end());
     const int half = longSpectrum.transformLength / 2;
@@ -53,7 +53,7 @@ TEST (EngineShortcuts, OneTransformGivesBothSpectra)
     shortSpectrum.magnitude (shortFrame.data(), shortPlain.data());
 
     std::vector<float> longPaired (static_cast<std::size_t> (half)), shortPaired (static_cast<std::size_t> (half));
-    Spectrum::magnitudePair (longSpectrum, longFrame.data(), longPaired.data(), shortSpectrum, shortFrame.data(),
+    vesk::sig::Spectrum::magnitudePair (longSpectrum, longFrame.data(), longPaired.data(), shortSpectrum, shortFrame.data(),
                              shortPaired.data());
 
     // Float rounding of an 8192-point transform, relative to the spectrum's peak.
@@ -68,7 +68,7 @@ TEST (EngineShortcuts, LagFunctionWithoutTheTwoInverseTransforms)
     const int half = s / 2;
 
     // A band-normalised half spectrum of a voice.
-    Spectrum spectrum (detector.longOrder, detector.paddedOrder);
+    vesk::sig::Spectrum spectrum (detector.longOrder, detector.paddedOrder);
     const auto frame = voiceFrame (detector.longLength, 44100.0);
     std::vector<float> magnitude (static_cast<std::size_t> (half));
     spectrum.magnitude (frame.data(), magnitude.data());
