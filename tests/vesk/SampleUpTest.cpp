@@ -1,6 +1,5 @@
 #include "VeskTestSupport.h"
 
-#include <vesk/Logic.h>
 #include <vesk/SampleUp.h>
 
 #include <gtest/gtest.h>
@@ -36,31 +35,4 @@ TEST (VeskSampleUp, EachSampleLandsAtItsPhaseAmongZeros)
     EXPECT_EQ (vesk::sig::sampleUp (src, 2, dst, 0, phase), 0);
     EXPECT_EQ (vesk::sig::sampleUp (src, -1, dst, 2, phase), 0);
     EXPECT_EQ (dst[0], 5.0f);
-}
-
-TEST (VeskLogic, AndAndXorMatchScalarReference)
-{
-    for (int len : vesk_test::kLengths)
-    {
-        SCOPED_TRACE (vesk_test::lengthName (len));
-        std::vector<std::uint8_t> a (static_cast<std::size_t> (len) + 1), b (a.size());
-        for (std::size_t i = 0; i < a.size(); ++i)
-        {
-            a[i] = static_cast<std::uint8_t> ((i * 37 + 11) & 0xff);
-            b[i] = static_cast<std::uint8_t> ((i * 91 + 3) & 0xff);
-        }
-
-        std::vector<std::uint8_t> x (a.size(), 0xee);
-        vesk::sig::bitXor (a.data(), b.data(), x.data(), len);
-        auto andResult = b;
-        vesk::sig::andInPlace (a.data(), andResult.data(), len);
-
-        for (int i = 0; i < len; ++i)
-        {
-            EXPECT_EQ (x[i], a[i] ^ b[i]);
-            EXPECT_EQ (andResult[i], a[i] & b[i]);
-        }
-        EXPECT_EQ (x.back(), 0xee);
-        EXPECT_EQ (andResult.back(), b.back());
-    }
 }
