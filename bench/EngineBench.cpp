@@ -1,9 +1,12 @@
 #include "EngineSettings.h"
 #include "FlexibleVoiceTransformer.h"
+#include "PluginProcessor.h"
+#include "core/EngineHarness.h"
 #include <measure/SyntheticVoice.h>
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 #include <rubberband/RubberBandStretcher.h>
 
 #include <algorithm>
@@ -14,7 +17,9 @@
 // One second of speech at 44.1 kHz in blocks of 512, shifted up by a fifth: our engine at every
 // quality and in low-latency mode, and Rubber Band's real-time stretcher with formant preservation
 // doing the same shift. Each iteration is one second of audio, so "x_realtime" is the speed-up
-// over real time on one core.
+// over real time on one core. The processor series plays the same speech through the whole
+// processBlock at Quality 0 in blocks of 1 to 512 samples: "us_per_call" less the block's share of
+// block 512's time per sample is the cost of a call itself.
 
 namespace
 {
@@ -43,7 +48,7 @@ namespace
         return input;
     }
 
-    std::unique_ptr<FlexibleVoiceTransformer> makeEngine (int quality, bool lowLatency)
+    std::unique_ptr<FlexibleVoiceTransformer> makeEngine (int quality, bool lowLatency, float formant = 1.0f)
     {
         EngineParameters params;
         params.quality = static_cast<float> (quality);
@@ -53,6 +58,8 @@ namespace
         engine->detector.zeroCrossThreshold = 10;
         while (! engine->shaper.isSamplerIdle())
             std::this_thread::yield();
+        if (formant != 1.0f)
+            engine_tests::setFormant (*engine, formant);
         return engine;
     }
 
@@ -60,7 +67,7 @@ namespace
     {
         const auto quality = static_cast<int> (state.range (0));
         const bool lowLatency = state.range (1) != 0;
-        auto engine = makeEngine (quality, lowLatency);
+        auto engine = makeEngine (quality, lowLatency, static_cast<float> (state.range (2)) / 100.0f);
         std::vector<float> output (input.size());
 
         for (auto _ : state)
@@ -76,6 +83,41 @@ namespace
 
     void engineSpeech (benchmark::State& state) { runEngine (state, speech()); }
     void engineAfterBurst (benchmark::State& state) { runEngine (state, burstThenSilence()); }
+
+    void processorBlocks (benchmark::State& state)
+    {
+        static const juce::ScopedJuceInitialiser_GUI juce;
+        const auto block = static_cast<int> (state.range (0));
+        const auto& input = speech();
+
+        VarnolithAudioProcessor processor;
+        if (auto* pitch = processor.parameters.getParameter (Config::kPitch.id))
+            pitch->setValueNotifyingHost (pitch->convertTo0to1 (0.75f)); // factor 1.5
+        processor.setRateAndBufferSizeDetails (kRate, block);
+        processor.prepareToPlay (kRate, block);
+        while (processor.engine != nullptr && ! processor.engine->shaper.isSamplerIdle())
+            std::this_thread::yield();
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        const auto calls = input.size() / static_cast<std::size_t> (block);
+        for (auto _ : state)
+        {
+            for (std::size_t c = 0; c < calls; ++c)
+            {
+                const float* in = input.data() + c * static_cast<std::size_t> (block);
+                buffer.copyFrom (0, 0, in, block);
+                buffer.copyFrom (1, 0, in, block);
+                processor.processBlock (buffer, midi);
+            }
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        const double seconds = static_cast<double> (calls * static_cast<std::size_t> (block)) / kRate;
+        state.counters["x_realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * seconds,
+                                                           benchmark::Counter::kIsRate);
+        state.counters["us_per_call"] = benchmark::Counter (static_cast<double> (state.iterations() * calls) * 1.0e-6,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
 
     void rubberBandSpeech (benchmark::State& state)
     {
@@ -107,14 +149,25 @@ namespace
 } // namespace
 
 BENCHMARK (engineSpeech)
-    ->ArgNames ({ "quality", "lowLatency" })
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0, 1 } })
+    ->ArgNames ({ "quality", "lowLatency", "formantPercent" })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0, 1 }, { 100 } })
+    ->Args ({ 0, 0, 130 })
+    ->Args ({ 0, 0, 200 })
     ->Unit (benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK (engineAfterBurst)
-    ->ArgNames ({ "quality", "lowLatency" })
-    ->Args ({ 0, 0 })
-    ->Args ({ 5, 0 })
+    ->ArgNames ({ "quality", "lowLatency", "formantPercent" })
+    ->Args ({ 0, 0, 100 })
+    ->Args ({ 5, 0, 100 })
+    ->Unit (benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK (processorBlocks)
+    ->ArgName ("block")
+    ->Arg (1)
+    ->Arg (7)
+    ->Arg (16)
+    ->Arg (64)
+    ->Arg (512)
     ->Unit (benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 BENCHMARK (rubberBandSpeech)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -96,6 +96,7 @@ FlexibleVoiceTransformer::InitializeData makeRecord (const EngineParameters& par
     record.sampleRate = static_cast<float> (sampleRate);
     record.pitchRatio = Config::ratio (params.pitch);
     record.formantRatio = Config::ratio (params.formant);
+    record.detectionHop = processSize (q, 1 << 30, shift);
     return record;
 }
 } // namespace EngineSettings

@@ -1,5 +1,8 @@
 #include "FlexibleTransPitch.h"
 
+#include <vesk/Statistics.h>
+#include <vesk/VectorOps.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +10,10 @@
 namespace
 {
     constexpr float kTwoPi = 6.2831853f;
+    // Bounds of the level correction of one grain; a grain whose repeats cancel (a pure tone
+    // shifted by an octave) is not raised further.
+    constexpr float kMinLevelGain = 0.25f;
+    constexpr float kMaxLevelGain = 4.0f;
 
     int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
 
@@ -41,10 +48,11 @@ FlexibleTransPitch::FlexibleTransPitch (bool lowLatencyMode, int fftSize, int ov
       maxPitch (detectionHigh),
       grain (static_cast<std::size_t> (2 * maxPeriod)),
       periodBuffer (static_cast<std::size_t> (maxPeriod)),
+      foldBuffer (static_cast<std::size_t> (2 * maxPeriod)),
       outputCapacity (ceilToInt (static_cast<float> (chunkLength) * maxRatio)),
-      accumulator (static_cast<std::size_t> (outputCapacity + 2 * maxPeriod)),
-      ring (static_cast<std::size_t> (ringLength)),
-      unrolled (static_cast<std::size_t> (ringLength))
+      accumulatorLength (outputCapacity + 2 * maxPeriod),
+      accumulatorBuffer (static_cast<std::size_t> (2 * accumulatorLength)),
+      historyBuffer (static_cast<std::size_t> (2 * ringLength))
 {
 }
 
@@ -59,8 +67,7 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
     const float produced = static_cast<float> (chunkLength) * ratio + outputCarry;
     const int d = std::clamp (static_cast<int> (produced), 1, outputCapacity);
 
-    ring.push (oversampled, static_cast<std::size_t> (chunkLength));
-    ring.copyOldestFirst (unrolled.data);
+    appendToHistory (oversampled);
 
     // The frequency moves linearly over the chunk from the previous chunk's value to the new one.
     const float g = 1.0f / static_cast<float> (oversampledRate);
@@ -89,7 +96,8 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
         float p = analysisPhase + (analysisStart + static_cast<float> (k) * analysisSlope);
         if (analysisPhase < 0.5f && p >= 0.5f)
         {
-            cutGrain (k);
+            const float increment = synthesisStart + static_cast<float> (std::min (l, d - 1)) * synthesisSlope;
+            cutGrain (k, 1.0f / increment);
             p -= 1.0f;
         }
         analysisPhase = p;
@@ -103,17 +111,43 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
     markPosition -= chunkLength;
     lastSynthesisPitch = target;
 
-    std::copy_n (accumulator.data, d, shifted);
-    const auto length = static_cast<int> (accumulator.size);
-    std::memmove (accumulator.data, accumulator.data + d, static_cast<std::size_t> (length - d) * sizeof (float));
-    std::fill_n (accumulator.data + (length - d), d, 0.0f);
+    emitOutput (shifted, d);
 
     outputCarry = std::clamp (produced - static_cast<float> (d), 0.0f, 0.999999f);
     return d;
 }
 
-void FlexibleTransPitch::cutGrain (int markIndex) noexcept
+void FlexibleTransPitch::appendToHistory (const float* chunk) noexcept
 {
+    if (historyStart + ringLength + chunkLength > static_cast<int> (historyBuffer.size))
+    {
+        vesk::sig::copy (historyBuffer.data + historyStart, historyBuffer.data, ringLength);
+        historyStart = 0;
+    }
+    vesk::sig::copy (chunk, historyBuffer.data + historyStart + ringLength, chunkLength);
+    historyStart += chunkLength;
+}
+
+void FlexibleTransPitch::emitOutput (float* shifted, int d) noexcept
+{
+    float* window = accumulatorBuffer.data + accumulatorStart;
+    vesk::sig::copy (window, shifted, d);
+
+    const auto capacity = static_cast<int> (accumulatorBuffer.size);
+    if (accumulatorStart + d + accumulatorLength <= capacity)
+    {
+        accumulatorStart += d;
+        return;
+    }
+    const int pending = accumulatorLength - d;
+    vesk::sig::copy (window + d, accumulatorBuffer.data, pending);
+    vesk::sig::zero (accumulatorBuffer.data + pending, capacity - pending);
+    accumulatorStart = 0;
+}
+
+void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod) noexcept
+{
+    const float* unrolled = historyBuffer.data + historyStart;
     const int c = markIndex + grainReach; // trails sample markIndex by latency
     const int dist = c - markPosition;
     int start = markPosition >= 0 ? std::min (ringLength - dist, markPosition) : 0;
@@ -125,14 +159,16 @@ void FlexibleTransPitch::cutGrain (int markIndex) noexcept
     {
         // Two periods centred on the previous mark.
         half = std::min ({ half, start, ringLength - start });
-        std::copy_n (unrolled.data + (start - half), 2 * half, grain.data);
+        std::copy_n (unrolled + (start - half), 2 * half, grain.data);
     }
     else
     {
         // The period after the previous mark, laid twice with blended ends.
         half = std::min (half, ringLength - start);
         float* period = periodBuffer.data;
-        std::copy_n (unrolled.data + start, half, period);
+        std::copy_n (unrolled + start, half, period);
+        // The blend below loses a little power; the level is taken from the period as cut.
+        inputPower = half > 0 ? vesk::sig::dotProd (period, period, half) / static_cast<float> (half) : 0.0f;
 
         const int fade = std::max (2, static_cast<int> (std::round (static_cast<float> (half) * crossFadeFraction)));
         if (2 * fade <= half)
@@ -152,17 +188,49 @@ void FlexibleTransPitch::cutGrain (int markIndex) noexcept
 
     grainHalf = half;
     applyHann (grain.data, 2 * grainHalf);
+    if (! lowLatency)
+        inputPower = foldedPower (grainHalf);
+    vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
     markPosition = c;
+}
+
+float FlexibleTransPitch::levelGain (float synthesisPeriod, float reference) noexcept
+{
+    // Grains repeated at the analysis period add back up to the input. Repeated at another period
+    // they overlap more or less, and their sum is louder or quieter: the steady output of one
+    // grain repeated every P samples is the grain folded onto P samples. The gain brings that
+    // power back to the input's: the two periods of a grain folded onto one, or the single
+    // period a low-latency grain repeats.
+    if (grainHalf < 2)
+        return 1.0f;
+    if (! lowLatency && ! (std::abs (synthesisPeriod - static_cast<float> (grainHalf)) > 1.0f))
+        return 1.0f;
+
+    const float repeated = foldedPower (std::max (1, static_cast<int> (std::lround (synthesisPeriod))));
+    if (! (repeated > 0.0f && reference > 0.0f))
+        return 1.0f;
+    return std::clamp (std::sqrt (reference / repeated), kMinLevelGain, kMaxLevelGain);
+}
+
+float FlexibleTransPitch::foldedPower (int period) noexcept
+{
+    const int length = 2 * grainHalf;
+    if (period >= length)
+        return vesk::sig::dotProd (grain.data, grain.data, length) / static_cast<float> (period);
+
+    float* fold = foldBuffer.data;
+    vesk::sig::copy (grain.data, fold, period);
+    for (int offset = period; offset < length; offset += period)
+        vesk::sig::addInPlace (grain.data + offset, fold, std::min (period, length - offset));
+    return vesk::sig::dotProd (fold, fold, period) / static_cast<float> (period);
 }
 
 void FlexibleTransPitch::layGrain (int outputIndex) noexcept
 {
     const int length = 2 * grainHalf;
     const int begin = outputIndex + maxPeriod - grainHalf;
-    if (length <= 0 || begin < 0 || begin + length > static_cast<int> (accumulator.size))
+    if (length <= 0 || begin < 0 || begin + length > accumulatorLength)
         return;
 
-    float* dest = accumulator.data + begin;
-    for (int i = 0; i < length; ++i)
-        dest[i] += grain.data[i];
+    vesk::sig::addInPlace (grain.data, accumulatorBuffer.data + accumulatorStart + begin, length);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RingBuffer.h"
-
 #include <vesk/FixedArray.h>
 
 #include <atomic>
@@ -39,8 +37,12 @@ public:
     float resampleRatio = 1.0f;
 
 private:
-    void cutGrain (int markIndex) noexcept;
+    void appendToHistory (const float* chunk) noexcept;
+    void cutGrain (int markIndex, float synthesisPeriod) noexcept;
+    [[nodiscard]] float levelGain (float synthesisPeriod, float reference) noexcept;
+    [[nodiscard]] float foldedPower (int period) noexcept;
     void layGrain (int outputIndex) noexcept;
+    void emitOutput (float* shifted, int d) noexcept;
 
     float outputCarry = 0.0f;
     int markPosition;
@@ -53,10 +55,17 @@ private:
     const float minPitch;
     const float maxPitch;
     int grainHalf = 0;
+    float inputPower = 0.0f; // mean square of the input the current grain was cut from
     vesk::container::fixed_array<float> grain;
     vesk::container::fixed_array<float> periodBuffer;
+    vesk::container::fixed_array<float> foldBuffer;
     const int outputCapacity;
-    vesk::container::fixed_array<float> accumulator;
-    RingBuffer ring;
-    vesk::container::fixed_array<float> unrolled;
+
+    // Both windows slide over buffers twice their length and are moved back to the start only
+    // when they reach the end, so a short chunk costs no copy of the whole window.
+    const int accumulatorLength;
+    vesk::container::fixed_array<float> accumulatorBuffer;
+    int accumulatorStart = 0; // everything past the window is zero
+    vesk::container::fixed_array<float> historyBuffer;
+    int historyStart = 0; // ringLength samples from here: the recent input, oldest first
 };

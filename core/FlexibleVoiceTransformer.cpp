@@ -44,23 +44,6 @@ namespace
         const float r = Config::ratio (y);
         return std::isfinite (r) ? std::clamp (r, kMinRatio, kMaxRatio) : 1.0f;
     }
-
-    vesk::sig::BiquadTaps lowPassAtNyquist (float sampleRate, float stageRate) noexcept
-    {
-        // Audio EQ Cookbook low-pass, Q = 1/sqrt 2, cut-off at the device Nyquist frequency.
-        const float w = 6.2831855f * (0.5f * sampleRate) / stageRate;
-        const float s = std::sin (w);
-        const float c = std::cos (w);
-        const float alpha = s / 1.4142135f;
-        vesk::sig::BiquadTaps taps;
-        taps.b0 = (1.0f - c) * 0.5f;
-        taps.b1 = 1.0f - c;
-        taps.b2 = (1.0f - c) * 0.5f;
-        taps.a0 = 1.0f + alpha;
-        taps.a1 = -2.0f * c;
-        taps.a2 = 1.0f - alpha;
-        return taps;
-    }
 } // namespace
 
 FlexibleVoiceTransformer::BufferData::BufferData (int chunkLength, int oversamplingFactor, float maxRatio)
@@ -89,25 +72,18 @@ FlexibleVoiceTransformer::FlexibleVoiceTransformer (const InitializeData& data)
       formantRatio (std::isfinite (data.formantRatio) ? std::clamp (data.formantRatio, kMinRatio, kMaxRatio) : 1.0f),
       detectedPitch ((detectionLow + detectionHigh) * 0.5f),
       buffers (processSize, oversamplingFactor, kMaxRatio),
-      resampleSourceLength (processSize),
-      resampleIndex (static_cast<std::size_t> (processSize)),
-      resampleFraction (static_cast<std::size_t> (processSize)),
+      resampler (static_cast<float> (oversamplingFactor) * kMaxRatio, static_cast<int> (buffers.shifted.size)),
+      detectionHop (std::clamp (data.detectionHop, processSize, kMaxProcessSize)),
+      detectionInput (static_cast<std::size_t> (detectionHop > processSize ? detectionHop + processSize : 0)),
       fifoMode (data.blockSize <= 0 || data.blockSize % processSize != 0),
       fifoInput (static_cast<std::size_t> (processSize)),
       fifoOutput (static_cast<std::size_t> (processSize)),
       transposer (lowLatencyMode, fftSize, oversamplingFactor, processSize, sampleRate, detectionLow, detectionHigh,
                   kMaxRatio),
       detector (fftOrder, data.extraOrder, sampleRate, detectionLow, detectionHigh),
-      stageCount (internalQuality),
-      oversampleWork (static_cast<std::size_t> (processSize * oversamplingFactor)),
+      oversampler (1.0f, processSize),
       shaper (corla::PointsData::defaultCurve(), 1024)
 {
-    buildResampleTables (processSize);
-
-    stages.reserve (static_cast<std::size_t> (stageCount));
-    for (int j = 0; j < stageCount; ++j)
-        stages.emplace_back (lowPassAtNyquist (sampleRate, static_cast<float> (2 << j) * sampleRate));
-
     shaper.setTransformType (2);
     shaper.setTableSize (static_cast<std::size_t> (tableSize));
 
@@ -121,14 +97,16 @@ int FlexibleVoiceTransformer::getLatencySamples() const noexcept
     // The analysis position trails the input by half the base frame (not in low-latency mode) and
     // every grain is laid one longest period ahead of its synthesis mark. A grain's content is
     // centred one period before its mark (half a period in low-latency mode); the period taken is
-    // that of a voice at the log-centre of the detection range. A chunk FIFO adds one chunk less a
-    // sample when blocks are not whole chunks.
+    // that of a voice at the log-centre of the detection range. The oversampler and the resampler
+    // read behind their newest sample (taken at a formant factor of 1). A chunk FIFO adds one chunk less
+    // a sample when blocks are not whole chunks.
     const double factor = oversamplingFactor;
     const double analysis = transposer.getAnalysisDelay() / factor;
     const double grains = transposer.getMaxPeriod() / factor;
     const double period = sampleRate / std::sqrt (static_cast<double> (detectionLow) * detectionHigh);
     const double content = lowLatencyMode ? 0.5 * period : period;
-    return static_cast<int> (std::lround (analysis + grains + content)) + (fifoMode ? processSize - 1 : 0);
+    const double resampling = resampler.getLagSamples() / factor + (oversamplingFactor > 1 ? oversampler.getLagSamples() : 0);
+    return static_cast<int> (std::lround (analysis + grains + content + resampling)) + (fifoMode ? processSize - 1 : 0);
 }
 
 void FlexibleVoiceTransformer::process (const float* input, float* output, int numSamples) noexcept
@@ -175,7 +153,7 @@ void FlexibleVoiceTransformer::processChunk (const float* in, float* out) noexce
 {
     std::copy_n (in, processSize, buffers.input.data);
 
-    detector.detect (buffers.input.data, processSize);
+    detectPitch (buffers.input.data);
     const float pitch = detector.getCurrentPitch();
     detectedPitch.store (pitch, std::memory_order_relaxed);
 
@@ -183,37 +161,37 @@ void FlexibleVoiceTransformer::processChunk (const float* in, float* out) noexce
     formantShaping (pitch);
 
     const int d = transposer.transpose (buffers.oversampled.data, pitch, buffers.shifted.data);
-    resample (d);
+    resampler.process (buffers.shifted.data, d, buffers.input.data, processSize);
 
     std::copy_n (buffers.input.data, processSize, out);
 }
 
-void FlexibleVoiceTransformer::oversample() noexcept
+void FlexibleVoiceTransformer::detectPitch (const float* chunk) noexcept
 {
-    if (stageCount == 0)
+    if (detectionHop == processSize)
     {
-        std::copy_n (buffers.input.data, processSize, buffers.oversampled.data);
+        detector.detect (chunk, processSize);
         return;
     }
 
-    // Each stage doubles the rate by zero stuffing and low-passes at the device Nyquist frequency.
-    float* work = oversampleWork.data;
-    std::copy_n (buffers.input.data, processSize, work);
-    int length = processSize;
-    for (int j = 0; j < stageCount; ++j)
+    // The detector's work does not shrink with the chunk: small blocks would pay it per chunk.
+    std::copy_n (chunk, processSize, detectionInput.data + detectionFill);
+    detectionFill += processSize;
+    if (detectionFill >= detectionHop)
     {
-        for (int i = length - 1; i >= 0; --i)
-        {
-            work[2 * i] = work[i];
-            work[2 * i + 1] = 0.0f;
-        }
-        length *= 2;
-        stages[static_cast<std::size_t> (j)].processInPlace (work, length);
+        detector.detect (detectionInput.data, detectionFill);
+        detectionFill = 0;
     }
+}
 
-    const auto gain = static_cast<float> (oversamplingFactor);
-    for (int i = 0; i < length; ++i)
-        buffers.oversampled[static_cast<std::size_t> (i)] = work[i] * gain;
+void FlexibleVoiceTransformer::oversample() noexcept
+{
+    // Band-limited interpolation: images of the input above the device Nyquist frequency would
+    // be moved into the band by a formant factor below 1.
+    if (oversamplingFactor == 1)
+        std::copy_n (buffers.input.data, processSize, buffers.oversampled.data);
+    else
+        oversampler.process (buffers.input.data, processSize, buffers.oversampled.data, processSize * oversamplingFactor);
 }
 
 void FlexibleVoiceTransformer::formantShaping (float pitchHz) noexcept
@@ -235,53 +213,4 @@ void FlexibleVoiceTransformer::formantShaping (float pitchHz) noexcept
     formantRatio.store (r, std::memory_order_relaxed);
     transposer.resampleRatio = r;
     transposer.synthesisRatio.store (pitchRatio.load (std::memory_order_relaxed) / r, std::memory_order_relaxed);
-}
-
-void FlexibleVoiceTransformer::buildResampleTables (int sourceLength) noexcept
-{
-    resampleSourceLength = sourceLength;
-    const float step = static_cast<float> (sourceLength) / static_cast<float> (processSize);
-    for (int k = 0; k < processSize; ++k)
-    {
-        const float position = static_cast<float> (k) * step;
-        const auto index = static_cast<std::int32_t> (position);
-        resampleIndex[static_cast<std::size_t> (k)] = index;
-        resampleFraction[static_cast<std::size_t> (k)] = position - static_cast<float> (index);
-    }
-
-    // Outputs that reach the last source sample take it exactly.
-    for (int k = processSize - 1; k >= 0 && resampleIndex[static_cast<std::size_t> (k)] >= sourceLength - 1; --k)
-    {
-        resampleIndex[static_cast<std::size_t> (k)] = std::max (sourceLength - 2, 0);
-        resampleFraction[static_cast<std::size_t> (k)] = sourceLength >= 2 ? 1.0f : 0.0f;
-    }
-}
-
-void FlexibleVoiceTransformer::resample (int sourceLength) noexcept
-{
-    const float* source = buffers.shifted.data;
-    float* dest = buffers.input.data;
-    sourceLength = std::clamp (sourceLength, 1, static_cast<int> (buffers.shifted.size));
-
-    if (sourceLength == processSize)
-    {
-        std::copy_n (source, processSize, dest);
-        return;
-    }
-
-    if (sourceLength != resampleSourceLength)
-        buildResampleTables (sourceLength);
-
-    if (sourceLength < 2)
-    {
-        std::fill_n (dest, processSize, source[0]);
-        return;
-    }
-
-    for (int k = 0; k < processSize; ++k)
-    {
-        const auto i = static_cast<std::size_t> (resampleIndex[static_cast<std::size_t> (k)]);
-        const float w = resampleFraction[static_cast<std::size_t> (k)];
-        dest[k] = source[i] * (1.0f - w) + source[i + 1] * w;
-    }
 }

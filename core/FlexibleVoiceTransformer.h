@@ -4,8 +4,8 @@
 #include "FlexibleTransPitch.h"
 
 #include <corla/WaveShaper.h>
-#include <vesk/Biquad.h>
 #include <vesk/FixedArray.h>
+#include <vesk/Resampler.h>
 
 #include <atomic>
 #include <cstdint>
@@ -38,6 +38,9 @@ public:
         float sampleRate;
         float pitchRatio;
         float formantRatio;
+        /** Samples between two pitch detections (the chunk length at large blocks); shorter
+            chunks, as small blocks bring, share one detection. 0 means every chunk. */
+        int detectionHop = 0;
     };
 
     /** Chunk buffers: the chunk as received (later as output), oversampled, and transposed. */
@@ -86,15 +89,16 @@ public:
 
 private:
     void processChunk (const float* in, float* out) noexcept;
+    void detectPitch (const float* chunk) noexcept;
     void oversample() noexcept;
-    void resample (int sourceLength) noexcept;
-    void buildResampleTables (int sourceLength) noexcept;
 
     BufferData buffers;
+    vesk::sig::StreamResampler resampler;
 
-    int resampleSourceLength;
-    vesk::container::fixed_array<std::int32_t> resampleIndex;
-    vesk::container::fixed_array<float> resampleFraction;
+    // Chunks shorter than the detection hop gather here until the detector runs on all of them.
+    const int detectionHop;
+    int detectionFill = 0;
+    vesk::container::fixed_array<float> detectionInput;
 
     // Carries partial chunks when blocks are not whole multiples of processSize; see process.
     bool fifoMode;
@@ -107,9 +111,7 @@ public:
     FlexiblePitchDetector detector;
 
 private:
-    const int stageCount;
-    vesk::container::fixed_array<float> oversampleWork;
-    std::vector<vesk::sig::Biquad> stages;
+    vesk::sig::StreamResampler oversampler;
 
 public:
     /** The F0-to-formant curve; edited by the editor under its points mutex. */
