@@ -1,7 +1,7 @@
+#include "CurveState.h"
 #include "EngineSettings.h"
 #include "FlexibleVoiceTransformer.h"
 #include "PluginProcessor.h"
-#include "core/EngineHarness.h"
 #include <measure/SyntheticVoice.h>
 
 #include <benchmark/benchmark.h>
@@ -56,10 +56,10 @@ namespace
         params.pitch = 0.75f; // factor 1.5
         auto engine = std::make_unique<FlexibleVoiceTransformer> (EngineSettings::makeRecord (params, kBlock, kRate));
         engine->detector.zeroCrossThreshold = 10;
+        // The default curve is flat, so moving it as the Formant slider does gives this factor everywhere.
+        CurveState::followFormant (engine->shaper, Config::positionOfRatio (formant));
         while (! engine->shaper.isSamplerIdle())
             std::this_thread::yield();
-        if (formant != 1.0f)
-            engine_tests::setFormant (*engine, formant);
         return engine;
     }
 

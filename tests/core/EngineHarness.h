@@ -34,12 +34,6 @@ struct RenderSetup
     }
 };
 
-/** The parameter position 0..1 that maps to a factor 0.5..2 (the inverse of the ratio mapping). */
-inline float positionOf (double factor)
-{
-    return static_cast<float> (factor < 1.0 ? factor - 0.5 : (factor - 1.0) * 0.5 + 0.5);
-}
-
 /** Moves the engine's curve to a flat line for a formant factor, as the Formant slider does,
     and waits until the table is refilled. */
 inline void setFormant (FlexibleVoiceTransformer& engine, double factor)
@@ -51,7 +45,7 @@ inline void setFormant (FlexibleVoiceTransformer& engine, double factor)
         e.d = true;
         e.h = false;
         e.x = x;
-        e.y = 1.0f - positionOf (factor);
+        e.y = 1.0f - Config::positionOfRatio (static_cast<float> (factor));
         points.edits.push_back (e);
     }
     engine.shaper.replacePoints (points);
@@ -67,8 +61,8 @@ inline std::unique_ptr<VarnolithAudioProcessor> makeProcessor (const RenderSetup
     auto processor = std::make_unique<VarnolithAudioProcessor>();
     testing_support::setParameter (*processor, Config::kQuality.id, static_cast<float> (s.quality));
     testing_support::setParameter (*processor, Config::kLowLatencyMode.id, s.lowLatency ? 1.0f : 0.0f);
-    testing_support::setParameter (*processor, Config::kPitch.id, positionOf (s.pitch));
-    testing_support::setParameter (*processor, Config::kFormant.id, positionOf (s.formant));
+    testing_support::setParameter (*processor, Config::kPitch.id, Config::positionOfRatio (static_cast<float> (s.pitch)));
+    testing_support::setParameter (*processor, Config::kFormant.id, Config::positionOfRatio (static_cast<float> (s.formant)));
     testing_support::setParameter (*processor, Config::kDetectionHzHigh.id, s.detectionHigh);
     testing_support::prepare (*processor, s.rate, s.block);
     if (processor->engine != nullptr)

@@ -139,7 +139,7 @@ TEST (FormantShapingThreads, KeepsTheFactorWhileTheCurveIsLocked)
     {
         corla::PointsData::Edit e;
         e.x = x;
-        e.y = 1.0f - positionOf (0.8);
+        e.y = 1.0f - Config::positionOfRatio (0.8f);
         points.edits.push_back (e);
     }
     engine.shaper.replacePoints (points);
