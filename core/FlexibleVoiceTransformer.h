@@ -63,6 +63,11 @@ public:
         factor when the curve is busy. Audio thread, once per chunk. */
     void formantShaping (float pitchHz) noexcept;
 
+    /** Sets the transposer's synthesisRatio to pitchRatio / formantRatio: the resampler moves
+        everything by the formant factor, so the grains make up the rest of the pitch factor.
+        Called wherever either factor changes. */
+    void updateSynthesisRatio() noexcept;
+
     /** Delay from input to output in samples at the device rate, for hosts to compensate. */
     [[nodiscard]] int getLatencySamples() const noexcept;
 

@@ -217,8 +217,7 @@ void SliderManager::sliderValueChanged (juce::Slider* slider)
             if (r != engine->pitchRatio.load (std::memory_order_relaxed))
             {
                 engine->pitchRatio.store (r, std::memory_order_relaxed);
-                engine->transposer.synthesisRatio.store (r / engine->formantRatio.load (std::memory_order_relaxed),
-                                                         std::memory_order_relaxed);
+                engine->updateSynthesisRatio();
             }
         }
 
