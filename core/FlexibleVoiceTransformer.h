@@ -111,6 +111,9 @@ private:
     vesk::container::fixed_array<float> fifoInput;
     vesk::container::fixed_array<float> fifoOutput;
 
+    // Members are built in the order declared and destroyed in reverse, so the access blocks keep
+    // that order: the resampler sizes itself from buffers, and the shaper, destroyed first, stops
+    // its sampler's worker before anything else goes.
 public:
     FlexibleTransPitch transposer;
     FlexiblePitchDetector detector;
