@@ -1,4 +1,4 @@
-#include "EngineHarness.h"
+#include "VoiceMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@ namespace
 {
     constexpr double kVibratoCents = 20.0;
     constexpr double kSustainSeconds = 1.2;
-    constexpr double kMaxDelay = 4000.0;
     constexpr double kSustainedRequired = 0.95;
     constexpr double kSpeechRequired = 0.90;
     constexpr double kHighRequired = 0.90;
@@ -18,17 +17,11 @@ namespace
     // right on every block.
     constexpr double kSustainedOutputRequired = 0.75;
     constexpr double kSpeechOutputRequired = 0.2;
-    constexpr double kDetectedCents = 50.0;
-    constexpr int kDetectorFrame = 2048; // the detector's long frame at 44.1 and 48 kHz
     constexpr double kHeldRequired = 0.95;
     constexpr double kLowFactor = 1.5;
     constexpr double kHighFactor = 0.75;
     constexpr float kTopOfRange = 2000.0f;
     constexpr double kNoiseRms = 0.05;
-
-    // YIN's customary voicing threshold: grains laid at 1.5 times the period leave a dip near
-    // half the output period that the looser default takes for the period now and then.
-    const OutputTracking kTracking { 1600.0, 0.1 };
 
     struct Mode
     {
@@ -67,89 +60,11 @@ namespace
                                                  { 0.28, 90.0, 70.0, 0.0, 15.0 } });
     }
 
-    struct Shift
-    {
-        double detected = 0.0; // share of fully voiced blocks whose detected pitch is within 50 cents
-        double output = 0.0;   // share of voiced output frames within 50 cents of the asked F0
-    };
-
-    // Renders through the real processor, judging the detected pitch after each block against the
-    // truth at the centre of the detector's short frame, and the output's F0 against truth x factor.
-    Shift measureShift (const RenderSetup& s, const measure::SyntheticVoice& voice)
-    {
-        auto processor = makeProcessor (s);
-        std::vector<float> output (voice.samples.size(), 0.0f);
-        juce::AudioBuffer<float> buffer (2, s.block);
-        juce::MidiBuffer midi;
-        const auto block = static_cast<std::size_t> (s.block);
-        int voicedBlocks = 0, detected = 0;
-        for (std::size_t start = 0; start + block <= voice.samples.size(); start += block)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                std::copy_n (voice.samples.data() + start, s.block, buffer.getWritePointer (ch));
-            processor->processBlock (buffer, midi);
-            std::copy_n (buffer.getReadPointer (0), s.block, output.data() + start);
-
-            const std::size_t end = start + block;
-            if (end < kDetectorFrame)
-                continue;
-            bool voiced = true;
-            for (std::size_t i = end - kDetectorFrame; i < end && voiced; ++i)
-                voiced = voice.f0[i] > 0.0f;
-            if (! voiced)
-                continue;
-            ++voicedBlocks;
-            const double truth = voice.f0[end - kDetectorFrame / 4];
-            detected += std::abs (measure::cents (processor->engine->detectedPitch.load(), truth)) <= kDetectedCents ? 1 : 0;
-        }
-
-        Shift shift;
-        shift.detected = voicedBlocks > 0 ? static_cast<double> (detected) / voicedBlocks : 0.0;
-        shift.output = bestPitchScore (voice, output, s.pitch, kMaxDelay, nullptr, kTracking).within50;
-        return shift;
-    }
-
-    // Measures one case, prints it for the record and judges it.
-    void expectShifted (const RenderSetup& s, const measure::SyntheticVoice& voice, const std::string& what,
-                        double detectedRequired, double outputRequired)
-    {
-        const auto shift = measureShift (s, voice);
-        std::printf ("%s, %s: detected %.3f, shifted %.3f\n", s.name().c_str(), what.c_str(), shift.detected, shift.output);
-        EXPECT_GE (shift.detected, detectedRequired) << s.name() << ", " << what;
-        EXPECT_GE (shift.output, outputRequired) << s.name() << ", " << what;
-    }
-
     std::string f0Name (const char* prefix, double f0)
     {
         char text[48];
         std::snprintf (text, sizeof (text), "%sF0 %.0f Hz", prefix, f0);
         return text;
-    }
-
-    // Share of blocks after the first 0.1 s in which the engine's detected pitch did not move.
-    double heldShare (const RenderSetup& s, const std::vector<float>& input)
-    {
-        auto processor = makeProcessor (s);
-        juce::AudioBuffer<float> buffer (2, s.block);
-        juce::MidiBuffer midi;
-        const auto settle = static_cast<std::size_t> (0.1 * s.rate);
-        float before = processor->engine->detectedPitch.load();
-        int blocks = 0, held = 0;
-        for (std::size_t start = 0; start + static_cast<std::size_t> (s.block) <= input.size();
-             start += static_cast<std::size_t> (s.block))
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                std::copy_n (input.data() + start, s.block, buffer.getWritePointer (ch));
-            processor->processBlock (buffer, midi);
-            const float now = processor->engine->detectedPitch.load();
-            if (start >= settle)
-            {
-                ++blocks;
-                held += now == before ? 1 : 0;
-            }
-            before = now;
-        }
-        return blocks > 0 ? static_cast<double> (held) / blocks : 0.0;
     }
 } // namespace
 
