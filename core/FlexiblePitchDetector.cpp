@@ -185,7 +185,7 @@ bool FlexiblePitchDetector::analyse() noexcept
     longRing.copyOldestFirst (longFrame.data);
     shortRing.copyOldestFirst (shortFrame.data);
     // Both frames go through one transform; the short spectrum is only read by the second stage.
-    Spectrum::magnitudePair (longSpectrum, longFrame.data, longMagnitude.data,
+    vesk::sig::Spectrum::magnitudePair (longSpectrum, longFrame.data, longMagnitude.data,
                              shortSpectrum, shortFrame.data, shortMagnitude.data);
 
     // Band-normalised half spectrum.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "RingBuffer.h"
-#include "Spectrum.h"
 
 #include <vesk/FixedArray.h>
 #include <vesk/Fft.h>
+#include <vesk/Spectrum.h>
 
 #include <atomic>
 
@@ -76,8 +76,8 @@ private:
     bool accepted = false;
     RingBuffer squareRing;
     vesk::container::fixed_array<float> squareFrame;
-    Spectrum longSpectrum;
-    Spectrum shortSpectrum;
+    vesk::sig::Spectrum longSpectrum;
+    vesk::sig::Spectrum shortSpectrum;
     vesk::simd::ipp::fft<float> lagFft;
     vesk::container::fixed_array<float> lagReal;
     vesk::container::fixed_array<float> lagImag;

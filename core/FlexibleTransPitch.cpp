@@ -2,6 +2,7 @@
 
 #include <vesk/Statistics.h>
 #include <vesk/VectorOps.h>
+#include <vesk/Windows.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 
 namespace
 {
-    constexpr float kTwoPi = 6.2831853f;
     // Bounds of the level correction of one grain; a grain whose repeats cancel (a pure tone
     // shifted by an octave) is not raised further.
     constexpr float kMinLevelGain = 0.25f;
@@ -17,18 +17,14 @@ namespace
 
     int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
 
-    // Symmetric Hann window of n points, zero at both ends.
+    // Symmetric Hann window of n points, zero at both ends; a grain too short to have a middle is
+    // silent, even when its samples are not finite.
     void applyHann (float* x, int n) noexcept
     {
         if (n < 3)
-        {
             std::fill_n (x, std::max (n, 0), 0.0f);
-            return;
-        }
-
-        const float step = kTwoPi / static_cast<float> (n - 1);
-        for (int i = 0; i < n; ++i)
-            x[i] *= 0.5f - 0.5f * std::cos (step * static_cast<float> (i));
+        else
+            vesk::sig::winHannInPlace (x, n);
     }
 } // namespace
 
