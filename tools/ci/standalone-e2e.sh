@@ -834,6 +834,8 @@ LOAD_ITEM_Y=79
 # In JUCE's own chooser: types a path into "file:", presses Return, then clicks the button.
 type_path_then_click() {
     local chooser=$1 path=$2
+    # A chooser that has just been mapped may not take clicks and keys yet.
+    sleep 1
     geometry "$chooser"
     click_in "$chooser" $((W / 2)) $((H - 63))
     xdotool key ctrl+a
