@@ -1,7 +1,9 @@
 #include "BusyDetector.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -46,9 +48,14 @@ void BusyDetector::applyReset (std::uint64_t rate, std::uint64_t size) noexcept
     blockSize.store (size, std::memory_order_relaxed);
 
     blockSeconds = static_cast<double> (size) / static_cast<double> (rate);
+    rateHz = static_cast<double> (rate);
+    nsPerSample = 1.0e9 / rateHz;
     blocksPerWindow = static_cast<std::uint64_t> (std::ceil (kWindowSeconds / blockSeconds));
     allowedWindowNs = static_cast<std::int64_t> (((static_cast<double> (blocksPerWindow) * blockSeconds) * kTolerance) * 1.0e9);
     warmupCallbacks = static_cast<std::uint64_t> (static_cast<float> (rate) / static_cast<float> (size));
+    windowSamples = blocksPerWindow * size;
+    warmupSamples = warmupCallbacks * size;
+    deliveredSamples = 0;
 
     for (auto& record : history)
     {
@@ -56,10 +63,14 @@ void BusyDetector::applyReset (std::uint64_t rate, std::uint64_t size) noexcept
         record.processingNs = record.gapNs = record.totalNs = 0;
     }
 
+    samplesInWindow = 0;
     processingNs = gapNs = 0;
+    previousEndWallNs = 0;
+    reference = {};
+    hasReference = true;
+    anyStartLagNs = waitedStartLagNs = std::numeric_limits<double>::infinity();
     lastTimestamp = clock.nowNs();
     started = false;
-    callbackCount = 0;
 }
 
 void BusyDetector::enter() noexcept
@@ -76,36 +87,128 @@ void BusyDetector::enter() noexcept
         started = true;
     }
 
-    if (callbackCount >= warmupCallbacks)
-        gapNs += t0 - lastTimestamp;
-
+    gapNs += t0 - lastTimestamp;
     lastTimestamp = t0;
 }
 
-void BusyDetector::exit() noexcept
+void BusyDetector::exit (int numSamples) noexcept
 {
     const auto t1 = clock.nowNs();
+    const auto samples = static_cast<std::uint64_t> (std::max (numSamples, 0));
 
-    if (callbackCount >= warmupCallbacks)
+    if (samples != 0 && samples != blockSize.load (std::memory_order_relaxed))
+        blockSize.store (samples, std::memory_order_relaxed);
+
+    const auto entryTimestamp = lastTimestamp;
+    processingNs += t1 - lastTimestamp;
+    lastTimestamp = t1;
+    samplesInWindow += samples;
+
+    const auto wallNs = gapNs + processingNs;
+
+    const Point start { wallNs - (t1 - entryTimestamp), static_cast<std::int64_t> (samplesInWindow - samples) };
+
+    // After a stall, the first callback that follows is the one on time.
+    if (! hasReference)
     {
-        processingNs += t1 - lastTimestamp;
+        reference = start;
+        hasReference = true;
+    }
 
-        if (callbackCount - warmupCallbacks + 1 >= blocksPerWindow)
+    if (samplesInWindow * 2 >= windowSamples)
+    {
+        // A start the device made the program wait for is where the device stood; one right
+        // after the previous callback only shows that the device had audio ready.
+        const auto waitedNs = start.wallNs - previousEndWallNs;
+        considerStart (start, static_cast<double> (waitedNs) * 4.0 >= audioNsOf (static_cast<std::int64_t> (samples)));
+    }
+
+    previousEndWallNs = wallNs;
+
+    // Windows run through the warm-up as well, unrecorded, so the first recorded one has a
+    // reference; it starts where the warm-up ends.
+    const bool recording = deliveredSamples >= warmupSamples;
+
+    if (! recording)
+    {
+        deliveredSamples += samples;
+
+        if (deliveredSamples >= warmupSamples)
         {
-            auto& record = history[writeIndex];
-            record.processingNs = processingNs;
-            record.gapNs = gapNs;
-            record.totalNs = processingNs + gapNs;
-            record.overloaded.store (record.totalNs > allowedWindowNs, std::memory_order_relaxed);
-
-            writeIndex = (writeIndex + 1) % kHistorySize;
-            processingNs = gapNs = 0;
-            callbackCount -= blocksPerWindow;
+            const auto& point = hasSteadyStart() ? steadyStart() : reference;
+            const Point next { point.wallNs - wallNs, point.samples - static_cast<std::int64_t> (samplesInWindow) };
+            closeWindow (false, false);
+            reference = next;
+            return;
         }
     }
 
-    lastTimestamp = t1;
-    ++callbackCount;
+    if (static_cast<double> (wallNs) - audioNsOf (static_cast<std::int64_t> (samplesInWindow)) > static_cast<double> (allowedWindowNs))
+    {
+        // No burst of later callbacks makes up for that much: the device has lost audio.
+        closeWindow (true, recording);
+        hasReference = false;
+    }
+    else if (samplesInWindow >= windowSamples)
+    {
+        const auto budgetNs = static_cast<std::int64_t> (((static_cast<double> (samplesInWindow) / rateHz) * kTolerance) * 1.0e9);
+        const bool lateAtItsEnd = wallNs > budgetNs;
+        const auto& steadiest = steadyStart();
+        const bool lateAtItsSteadiestStart = static_cast<double> (steadiest.wallNs - reference.wallNs)
+                                             > kTolerance * audioNsOf (steadiest.samples - reference.samples);
+
+        const Point next { steadiest.wallNs - wallNs, steadiest.samples - static_cast<std::int64_t> (samplesInWindow) };
+        closeWindow (lateAtItsEnd && lateAtItsSteadiestStart, recording);
+        reference = next;
+    }
+}
+
+void BusyDetector::considerStart (Point start, bool waitedFor) noexcept
+{
+    // Against a clock 5 % slower than real time, so that of two starts about equally on time the
+    // later wins (the measure then ends near the window's end) unless it woke up notably late.
+    const auto lagNs = static_cast<double> (start.wallNs) - kSelectionSlope * audioNsOf (start.samples);
+
+    if (lagNs <= anyStartLagNs)
+    {
+        anyStartLagNs = lagNs;
+        anyStart = start;
+    }
+
+    if (waitedFor && lagNs <= waitedStartLagNs)
+    {
+        waitedStartLagNs = lagNs;
+        waitedStart = start;
+    }
+}
+
+bool BusyDetector::hasSteadyStart() const noexcept
+{
+    return anyStartLagNs < std::numeric_limits<double>::infinity();
+}
+
+const BusyDetector::Point& BusyDetector::steadyStart() const noexcept
+{
+    // A device that never made the program wait is running flat out; any start then has to do.
+    return waitedStartLagNs < std::numeric_limits<double>::infinity() ? waitedStart : anyStart;
+}
+
+void BusyDetector::closeWindow (bool overloaded, bool record) noexcept
+{
+    if (record)
+    {
+        auto& entry = history[writeIndex];
+        entry.processingNs = processingNs;
+        entry.gapNs = gapNs;
+        entry.totalNs = processingNs + gapNs;
+        entry.overloaded.store (overloaded, std::memory_order_relaxed);
+        writeIndex = (writeIndex + 1) % kHistorySize;
+    }
+
+    samplesInWindow = 0;
+    processingNs = gapNs = 0;
+    previousEndWallNs = 0;
+    anyStartLagNs = waitedStartLagNs = std::numeric_limits<double>::infinity();
 }
 
 std::uint64_t BusyDetector::countOverloaded() const noexcept

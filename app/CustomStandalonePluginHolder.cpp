@@ -1,12 +1,18 @@
 #include "CustomStandalonePluginHolder.h"
 
 #include "FilterStateText.h"
+#include "SettingsComponent.h"
 #include "StateFile.h"
 
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
+#include <limits>
+
 namespace
 {
+constexpr int kDialogWidth = 500;
+constexpr int kDialogHeight = 550;
+
 int countOrZero (const juce::AudioProcessor::Bus* bus)
 {
     return bus != nullptr ? bus->getNumberOfChannels() : 0;
@@ -63,6 +69,7 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     // The dialog's content refers to this holder and its device manager.
     closeAudioSettingsDialog();
     stateFileChooser.reset();
+    fallbackChooser.reset();
     stopTimer();
 
     deletePlugin();
@@ -196,15 +203,27 @@ juce::File CustomStandalonePluginHolder::getLastFile() const
         file = juce::File (settings->getValue ("lastStateFile"));
 
     if (file == juce::File())
+    {
+        // Without a documents folder JUCE names the home folder's would-be child, which the
+        // save chooser would then offer as the file name.
         file = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+        if (! file.isDirectory())
+            file = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
 
     return file;
 }
 
 void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser)
 {
+    setLastFile (chooser.getResult());
+}
+
+void CustomStandalonePluginHolder::setLastFile (const juce::File& file)
+{
     if (settings != nullptr)
-        settings->setValue ("lastStateFile", chooser.getResult().getFullPathName());
+        settings->setValue ("lastStateFile", file.getFullPathName());
 }
 
 void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileSuffix)
@@ -217,46 +236,203 @@ void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileS
     chooseStateFile (false, fileSuffix);
 }
 
+/** JUCE's own file chooser, for platforms without a native one, with one fault mended: its
+    browser puts the highlighted file's name back into the "file:" box whenever the box loses
+    focus, as it does when "Open" is clicked, so a name or path the user had typed was replaced by
+    the file highlighted before. Here a selection change that changes no highlight keeps what was
+    typed. */
+class CustomStandalonePluginHolder::FallbackChooser
+{
+public:
+    FallbackChooser (const juce::String& title, const juce::File& start, const juce::String& pattern, int flags,
+                     std::function<void (const juce::File&)> onChosenToCall)
+        : onChosen (std::move (onChosenToCall)),
+          filter (pattern.isEmpty() ? juce::String ("*") : pattern, {}, {}),
+          browser (flags, start, &filter),
+          dialog (title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
+                  browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+    {
+        dialog.centreWithDefaultSize (nullptr);
+        dialog.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int result)
+        {
+            dialog.setVisible (false);
+
+            if (result != 0)
+                onChosen (browser.getSelectedFile (0));
+        }), false);
+    }
+
+    ~FallbackChooser() { dialog.exitModalState (0); }
+
+private:
+    class Browser final : public juce::FileBrowserComponent
+    {
+    public:
+        Browser (int flags, const juce::File& start, const juce::FileFilter* filterToUse)
+            : juce::FileBrowserComponent (flags, start, filterToUse, nullptr)
+        {
+        }
+
+        void selectionChanged() override
+        {
+            const auto highlighted = getHighlightedFile();
+
+            if (highlighted == lastHighlighted)
+                return;
+
+            lastHighlighted = highlighted;
+            juce::FileBrowserComponent::selectionChanged();
+        }
+
+    private:
+        juce::File lastHighlighted;
+    };
+
+    std::function<void (const juce::File&)> onChosen;
+    juce::WildcardFileFilter filter;
+    Browser browser;
+    juce::FileChooserDialogBox dialog;
+};
+
 void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::String& fileSuffix)
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate (forSaving ? "Save current state" : "Load a saved state"),
-                                                            getLastFile(),
-                                                            filePatternFor (fileSuffix));
+    auto start = getLastFile();
 
+    if (forSaving && start.isDirectory())
+        start = start.getChildFile (juce::String (StateFile::kDefaultName) + StateFile::kExtension);
+
+    const auto title = juce::translate (forSaving ? "Save current state" : "Load a saved state");
     const int flags = juce::FileBrowserComponent::canSelectFiles
                       | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                                    : juce::FileBrowserComponent::openMode);
 
-    stateFileChooser->launchAsync (flags, [this, forSaving] (const juce::FileChooser& chooser)
+    const auto useFile = [this, forSaving] (const juce::File& file)
     {
-        const auto file = chooser.getResult();
-
         if (file == juce::File() || processor == nullptr)
             return;
 
-        setLastFile (chooser);
-        juce::MemoryBlock data;
+        setLastFile (file);
 
         if (forSaving)
-        {
-            processor->getStateInformation (data);
-
-            if (! StateFile::save (file, data))
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                        juce::translate ("Error whilst saving"),
-                                                        juce::translate ("Couldn't write to the specified file!"));
-        }
-        else if (StateFile::load (file, data))
-        {
-            processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-        }
+            saveStateFile (file);
         else
-        {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                    juce::translate ("Error whilst loading"),
-                                                    juce::translate ("Couldn't read from the specified file!"));
-        }
-    });
+            loadStateFile (file);
+    };
+
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        fallbackChooser = std::make_unique<FallbackChooser> (title, start, filePatternFor (fileSuffix), flags, useFile);
+        return;
+    }
+
+    stateFileChooser = std::make_unique<juce::FileChooser> (title, start, filePatternFor (fileSuffix));
+    stateFileChooser->launchAsync (flags, [useFile] (const juce::FileChooser& chooser) { useFile (chooser.getResult()); });
+}
+
+void CustomStandalonePluginHolder::saveStateFile (const juce::File& file)
+{
+    if (processor == nullptr)
+        return;
+
+    juce::MemoryBlock data;
+    processor->getStateInformation (data);
+
+    if (! StateFile::save (file, data))
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                juce::translate ("Error whilst saving"),
+                                                juce::translate ("Couldn't write to the specified file!"));
+}
+
+void CustomStandalonePluginHolder::loadStateFile (const juce::File& file)
+{
+    if (processor == nullptr)
+        return;
+
+    juce::MemoryBlock data;
+    juce::String problem;
+
+    if (! StateFile::load (file, data))
+        problem = juce::translate ("Couldn't read from the specified file!");
+    else
+        problem = StateFile::problemWith (data, ownStateTag());
+
+    if (problem.isNotEmpty())
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                juce::translate ("Error whilst loading"),
+                                                problem);
+        return;
+    }
+
+    processor->setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+}
+
+juce::String CustomStandalonePluginHolder::ownStateTag() const
+{
+    // The state the processor writes itself names the kind of state it takes back.
+    juce::MemoryBlock own;
+    processor->getStateInformation (own);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
+    return xml != nullptr ? xml->getTagName() : juce::String();
+}
+
+void CustomStandalonePluginHolder::showAudioSettingsDialog()
+{
+    auto minIns = std::numeric_limits<int>::max(), maxIns = 0;
+    auto minOuts = std::numeric_limits<int>::max(), maxOuts = 0;
+
+    const auto update = [] (int& minimum, int& maximum, int value)
+    {
+        minimum = juce::jmin (minimum, value);
+        maximum = juce::jmax (maximum, value);
+    };
+
+    if (! channelConfiguration.isEmpty())
+    {
+        update (minIns, maxIns, channelConfiguration[0].numIns);
+        update (minOuts, maxOuts, channelConfiguration[0].numOuts);
+    }
+
+    if (processor != nullptr)
+    {
+        if (auto* bus = processor->getBus (true, 0))
+            update (minIns, maxIns, bus->getDefaultLayout().size());
+
+        if (auto* bus = processor->getBus (false, 0))
+            update (minOuts, maxOuts, bus->getDefaultLayout().size());
+    }
+
+    minIns = juce::jmin (minIns, maxIns);
+    minOuts = juce::jmin (minOuts, maxOuts);
+
+    // One dialog at a time: a second request brings the open one to the front.
+    if (settingsDialog != nullptr)
+    {
+        settingsDialog->toFront (true);
+        return;
+    }
+
+    auto content = std::make_unique<SettingsComponent> (*this, deviceManager, minIns, maxIns, minOuts, maxOuts);
+    content->setSize (kDialogWidth, kDialogHeight);
+
+    juce::DialogWindow::LaunchOptions launch;
+    launch.dialogTitle = juce::translate ("Audio/MIDI Settings");
+    launch.dialogBackgroundColour = content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    launch.content.setOwned (content.release());
+    launch.escapeKeyTriggersCloseButton = true;
+    launch.useNativeTitleBar = false;
+    launch.resizable = false;
+
+    settingsDialog = launch.launchAsync();
+}
+
+void CustomStandalonePluginHolder::closeAudioSettingsDialog()
+{
+    if (auto* dialog = settingsDialog.getComponent())
+    {
+        dialog->exitModalState (0);
+        delete dialog;
+    }
 }
 
 void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
@@ -291,7 +467,7 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float
                                              outputChannelData, numOutputChannels,
                                              numSamples, context);
 
-    busyDetector.exit();
+    busyDetector.exit (numSamples);
 }
 
 void CustomStandalonePluginHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)

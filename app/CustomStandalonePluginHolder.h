@@ -92,11 +92,18 @@ public:
 
     [[nodiscard]] juce::File getLastFile() const;
     void setLastFile (const juce::FileChooser& chooser);
+    void setLastFile (const juce::File& file);
 
     /** Lets the user pick a file and writes the processor state to it; returns at once. */
     void askUserToSaveState (const juce::String& fileSuffix = {});
     /** Lets the user pick a file and loads the processor state from it; returns at once. */
     void askUserToLoadState (const juce::String& fileSuffix = {});
+
+    /** Writes the processor state to the file, or tells the user it could not. */
+    void saveStateFile (const juce::File& file);
+    /** Loads the processor state from the file, or tells the user why it cannot and keeps the
+        current state. */
+    void loadStateFile (const juce::File& file);
 
     /** Opens the "Audio/MIDI Settings" dialog; returns at once. */
     void showAudioSettingsDialog();
@@ -148,12 +155,15 @@ private:
 
     void setMuted (bool muted);
     void chooseStateFile (bool forSaving, const juce::String& fileSuffix);
+    [[nodiscard]] juce::String ownStateTag() const;
 
     // The mute switch as the audio thread reads it; starts muted so nothing is heard before the
     // stored setting is known.
     std::atomic<bool> muteMirror { true };
     MuteMirrorUpdater muteMirrorUpdater { *this };
+    class FallbackChooser;
     std::unique_ptr<juce::FileChooser> stateFileChooser;
+    std::unique_ptr<FallbackChooser> fallbackChooser; // where the platform has no chooser of its own
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
 
 public:

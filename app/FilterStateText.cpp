@@ -1,6 +1,6 @@
 #include "FilterStateText.h"
 
-#include "StateFile.h"
+#include "StateBytes.h"
 
 #include <cstring>
 
@@ -36,7 +36,7 @@ std::optional<juce::MemoryBlock> decode (const juce::String& text)
 
     const auto numBytes = prefix.getLargeIntValue();
 
-    if (numBytes > StateFile::kMaxBytes)
+    if (numBytes > StateBytes::kMaxBytes)
         return std::nullopt;
 
     const auto payload = text.substring (dot + 1);

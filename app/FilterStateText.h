@@ -12,7 +12,7 @@ namespace FilterStateText
 juce::String encode (const juce::MemoryBlock& data);
 
 /** The bytes of a well-formed text, or nothing. The text comes from a file anyone can edit, so
-    the size prefix must be plain decimal, at most StateFile::kMaxBytes and agree with the
+    the size prefix must be plain decimal, at most StateBytes::kMaxBytes and agree with the
     number of characters that follow, and every character must belong to the alphabet. */
 std::optional<juce::MemoryBlock> decode (const juce::String& text);
 } // namespace FilterStateText

@@ -1,13 +1,5 @@
 #include "SettingsComponent.h"
 
-#include <limits>
-
-namespace
-{
-constexpr int kDialogWidth = 500;
-constexpr int kDialogHeight = 550;
-} // namespace
-
 SettingsComponent::SettingsComponent (CustomStandalonePluginHolder& ownerToUse,
                                       juce::AudioDeviceManager& deviceManager,
                                       int minAudioInputChannels,
@@ -64,63 +56,4 @@ void SettingsComponent::resized()
     }
 
     deviceSelector.setBounds (r);
-}
-
-void CustomStandalonePluginHolder::showAudioSettingsDialog()
-{
-    auto minIns = std::numeric_limits<int>::max(), maxIns = 0;
-    auto minOuts = std::numeric_limits<int>::max(), maxOuts = 0;
-
-    const auto update = [] (int& minimum, int& maximum, int value)
-    {
-        minimum = juce::jmin (minimum, value);
-        maximum = juce::jmax (maximum, value);
-    };
-
-    if (! channelConfiguration.isEmpty())
-    {
-        update (minIns, maxIns, channelConfiguration[0].numIns);
-        update (minOuts, maxOuts, channelConfiguration[0].numOuts);
-    }
-
-    if (processor != nullptr)
-    {
-        if (auto* bus = processor->getBus (true, 0))
-            update (minIns, maxIns, bus->getDefaultLayout().size());
-
-        if (auto* bus = processor->getBus (false, 0))
-            update (minOuts, maxOuts, bus->getDefaultLayout().size());
-    }
-
-    minIns = juce::jmin (minIns, maxIns);
-    minOuts = juce::jmin (minOuts, maxOuts);
-
-    // One dialog at a time: a second request brings the open one to the front.
-    if (settingsDialog != nullptr)
-    {
-        settingsDialog->toFront (true);
-        return;
-    }
-
-    auto content = std::make_unique<SettingsComponent> (*this, deviceManager, minIns, maxIns, minOuts, maxOuts);
-    content->setSize (kDialogWidth, kDialogHeight);
-
-    juce::DialogWindow::LaunchOptions launch;
-    launch.dialogTitle = juce::translate ("Audio/MIDI Settings");
-    launch.dialogBackgroundColour = content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    launch.content.setOwned (content.release());
-    launch.escapeKeyTriggersCloseButton = true;
-    launch.useNativeTitleBar = false;
-    launch.resizable = false;
-
-    settingsDialog = launch.launchAsync();
-}
-
-void CustomStandalonePluginHolder::closeAudioSettingsDialog()
-{
-    if (auto* dialog = settingsDialog.getComponent())
-    {
-        dialog->exitModalState (0);
-        delete dialog;
-    }
 }

@@ -1,12 +1,16 @@
 #include "StateFile.h"
 
+#include "StateBytes.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace StateFile
 {
 bool load (const juce::File& file, juce::MemoryBlock& data)
 {
     data.reset();
 
-    if (! file.existsAsFile() || file.getSize() > kMaxBytes)
+    if (! file.existsAsFile() || file.getSize() > StateBytes::kMaxBytes)
         return false;
 
     juce::FileInputStream stream (file);
@@ -17,7 +21,7 @@ bool load (const juce::File& file, juce::MemoryBlock& data)
     // The size is checked again on the open stream, which may have grown since.
     const auto size = stream.getTotalLength();
 
-    if (size < 0 || size > kMaxBytes)
+    if (size < 0 || size > StateBytes::kMaxBytes)
         return false;
 
     data.setSize (static_cast<size_t> (size));
@@ -29,6 +33,37 @@ bool load (const juce::File& file, juce::MemoryBlock& data)
     }
 
     return true;
+}
+
+juce::String problemWith (const juce::MemoryBlock& data, const juce::String& stateTag)
+{
+    // JUCE's wrapper: a magic number, the length of the XML text, the text and a closing zero.
+    constexpr juce::uint32 kMagic = 0x21324356;
+    constexpr size_t kHeaderBytes = 8;
+    const auto size = data.getSize();
+    const auto* bytes = static_cast<const char*> (data.getData());
+
+    if (size == 0)
+        return juce::translate ("The file is empty.");
+
+    if (size <= kHeaderBytes || juce::ByteOrder::littleEndianInt (bytes) != kMagic)
+        return juce::translate ("The file does not hold a saved state.");
+
+    const auto textLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (size > static_cast<size_t> (StateBytes::kMaxBytes) || textLength != size - kHeaderBytes - 1 || bytes[size - 1] != 0
+        || ! StateBytes::nestsShallowly (bytes, static_cast<int> (size)))
+        return juce::translate ("The file is truncated or damaged.");
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes, static_cast<int> (size));
+
+    if (xml == nullptr)
+        return juce::translate ("The file is truncated or damaged.");
+
+    if (xml->getTagName() != stateTag)
+        return juce::translate ("The file holds the state of another program.");
+
+    return {};
 }
 
 bool writeAll (juce::OutputStream& stream, const juce::MemoryBlock& data)

@@ -1,8 +1,8 @@
+#include "CurveState.h"
 #include "EngineSettings.h"
 #include "FlexibleVoiceTransformer.h"
 #include "PluginProcessor.h"
-#include "engine/EngineHarness.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/SyntheticVoice.h>
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,7 +29,7 @@ namespace
 
     const std::vector<float>& speech()
     {
-        static const auto voice = audio_support::makeVoice (
+        static const auto voice = measure::makeVoice (
             kRate, { { 0.35, 120.0, 180.0 }, { 0.08, 0.0, 0.0 }, { 0.35, 200.0, 150.0 }, { 0.22, 0.0, 0.0, 0.02 } });
         return voice.samples;
     }
@@ -39,7 +39,7 @@ namespace
     {
         static const auto input = []
         {
-            auto x = audio_support::makeVoice (kRate, { { 0.1, 150.0, 150.0 } }).samples;
+            auto x = measure::makeVoice (kRate, { { 0.1, 150.0, 150.0 } }).samples;
             for (auto& s : x)
                 s *= 3.0f;
             x.resize (static_cast<std::size_t> (kRate), 0.0f);
@@ -56,10 +56,10 @@ namespace
         params.pitch = 0.75f; // factor 1.5
         auto engine = std::make_unique<FlexibleVoiceTransformer> (EngineSettings::makeRecord (params, kBlock, kRate));
         engine->detector.zeroCrossThreshold = 10;
+        // The default curve is flat, so moving it as the Formant slider does gives this factor everywhere.
+        CurveState::followFormant (engine->shaper, Config::positionOfRatio (formant));
         while (! engine->shaper.isSamplerIdle())
             std::this_thread::yield();
-        if (formant != 1.0f)
-            engine_tests::setFormant (*engine, formant);
         return engine;
     }
 

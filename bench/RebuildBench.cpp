@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/SyntheticVoice.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ namespace
 
     void configClose (benchmark::State& state)
     {
-        static const auto voice = audio_support::makeVoice (kRate, { { 2.0, 150.0, 150.0 } }).samples;
+        static const auto voice = measure::makeVoice (kRate, { { 2.0, 150.0, 150.0 } }).samples;
 
         VarnolithAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (kRate, kBlock);

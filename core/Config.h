@@ -20,6 +20,15 @@ inline float ratio (float v) noexcept
     return (v - 0.5f) * 2.0f + 1.0f;
 }
 
+/** The position 0..1 whose factor is r: the inverse of ratio, clamped to the slider's range. */
+inline float positionOfRatio (float r) noexcept
+{
+    const float v = r < 1.0f ? (r - 0.5f) * 2.0f * 0.5f : (r - 1.0f) * 0.5f + 0.5f;
+    if (! (v > 0.0f))
+        return 0.0f;
+    return v > 1.0f ? 1.0f : v;
+}
+
 /** Truncates toward zero; values that no int32 can hold (NaN, infinities) give `fallback`. */
 inline bool truncateToInt (float value, int& result) noexcept
 {

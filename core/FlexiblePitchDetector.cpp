@@ -8,6 +8,8 @@
 namespace
 {
     constexpr int kMaxOrder = 14;
+    constexpr int kMaxLagOrder = 16;
+    constexpr float kShortestLagPeriod = 16.0f;
     constexpr int kMaxDipSearches = 16;
     constexpr float kLagDipLevel = 0.15f;
     constexpr float kPeakFloor = 0.05f;
@@ -96,17 +98,28 @@ FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, floa
                    return toBin (2.0f * detectionHigh * h / q, paddedLength / 2);
                }()),
       lagBins (std::clamp (bandEnd, paddedLength / 32, paddedLength / 2 - 1)),
+      lagStep ([this]
+               {
+                   // Sampled at whole lags, the lag function of a voice with a period of four or
+                   // five samples (2 kHz at 8 kHz) misses the peak at its period and reads the
+                   // next multiple, an octave or more low; finer lags hold the peak.
+                   int step = 1;
+                   const float shortest = static_cast<float> (sampleRate) / detectionHigh;
+                   while (shortest * static_cast<float> (step) < kShortestLagPeriod && (paddedLength * step) < (1 << kMaxLagOrder))
+                       step *= 2;
+                   return step;
+               }()),
+      lagLength (paddedLength * lagStep),
       currentPitch ((low + high) * 0.5f),
       squareRing (static_cast<std::size_t> (rmsLength)),
       squareFrame (static_cast<std::size_t> (rmsLength)),
       longSpectrum (longOrder, paddedOrder),
       shortSpectrum (baseOrder, paddedOrder),
-      lagFft (paddedOrder),
-      lagLength (paddedLength),
-      lagReal (static_cast<std::size_t> (paddedLength)),
-      lagImag (static_cast<std::size_t> (paddedLength)),
+      lagFft (paddedOrder + static_cast<int> (std::log2 (lagStep))),
+      lagReal (static_cast<std::size_t> (lagLength)),
+      lagImag (static_cast<std::size_t> (lagLength)),
       bandSpectrum (static_cast<std::size_t> (paddedLength / 2)),
-      lagGain (static_cast<std::size_t> (paddedLength / 2)),
+      lagGain (static_cast<std::size_t> (lagLength / 2)),
       longRing (static_cast<std::size_t> (longLength)),
       longFrame (static_cast<std::size_t> (longLength)),
       longMagnitude (static_cast<std::size_t> (paddedLength)),
@@ -120,10 +133,11 @@ FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, floa
     // of its first formant outweighs it. The gain undoes that, up to a limit that keeps the
     // noise of the longest lags down.
     const double step = 2.0 * 3.14159265358979 / static_cast<double> (longLength);
-    for (int d = 0; d < paddedLength / 2; ++d)
+    for (int i = 0; i < lagLength / 2; ++i)
     {
+        const double d = static_cast<double> (i) / lagStep;
         const double w = d < longLength / 2 ? 0.54 + 0.46 * std::cos (step * d) : 0.0;
-        lagGain[static_cast<std::size_t> (d)] = static_cast<float> (1.0 / std::max (w, kLagGainFloor));
+        lagGain[static_cast<std::size_t> (i)] = static_cast<float> (1.0 / std::max (w, kLagGainFloor));
     }
 }
 
@@ -171,7 +185,7 @@ bool FlexiblePitchDetector::analyse() noexcept
     longRing.copyOldestFirst (longFrame.data);
     shortRing.copyOldestFirst (shortFrame.data);
     // Both frames go through one transform; the short spectrum is only read by the second stage.
-    Spectrum::magnitudePair (longSpectrum, longFrame.data, longMagnitude.data,
+    vesk::sig::Spectrum::magnitudePair (longSpectrum, longFrame.data, longMagnitude.data,
                              shortSpectrum, shortFrame.data, shortMagnitude.data);
 
     // Band-normalised half spectrum.
@@ -289,15 +303,17 @@ bool FlexiblePitchDetector::computeLag (const float* halfSpectrum, float* lag) n
     // spectrum x into (S / 2) (x[m] + x[-m]); with x mirrored about S / 2 - 1/2 that is
     // S / 2 (h[m] + h[m - 1]) and S h[0] at m = 0. Only the first lagBins entries survive the
     // window below, and the sequence is even, so the forward transform sees w[m] for m <= lagBins.
+    // A transform lagStep times as long, the sequence zero-padded in its middle, interpolates the
+    // lag function to lagStep entries per sample.
     const int s = lagLength;
     const int kept = lagBins;
-    const float scale = static_cast<float> (s) * 0.5f;
+    const float scale = static_cast<float> (paddedLength) * 0.5f;
 
     float* re = lagReal.data;
     float* im = lagImag.data;
     std::fill_n (re, s, 0.0f);
     std::fill_n (im, s, 0.0f);
-    re[0] = static_cast<float> (s) * halfSpectrum[0];
+    re[0] = static_cast<float> (paddedLength) * halfSpectrum[0];
     for (int m = 1; m < kept; ++m)
     {
         const float z = scale * (halfSpectrum[m] + halfSpectrum[m - 1]);
@@ -325,7 +341,7 @@ float FlexiblePitchDetector::findPeriod (const float* lag) const noexcept
     // Walk the bound down through the deep dips of the lag function; the period lies above the
     // first of them, within the detection range.
     const int half = lagLength / 2;
-    int bound = std::min (peakEnd, half);
+    int bound = std::min (peakEnd * lagStep, half);
     for (int search = 0; search < kMaxDipSearches && bound > 0; ++search)
     {
         int index = 0;
@@ -339,7 +355,7 @@ float FlexiblePitchDetector::findPeriod (const float* lag) const noexcept
 
     // The period is the shortest lag whose weighed peak comes near the strongest one: its
     // multiples weigh about as much as the period itself.
-    const int last = std::min (half - 1, peakEnd + peakEnd / 8 + 2);
+    const int last = std::min (half - 1, (peakEnd + peakEnd / 8 + 2) * lagStep);
     const auto weighed = [&] (int d) { return (lag[d] - lagZero) * lagGain[static_cast<std::size_t> (d)]; };
     float strongest = 0.0f;
     for (int d = bound; d < last; ++d)
@@ -354,5 +370,5 @@ float FlexiblePitchDetector::findPeriod (const float* lag) const noexcept
     const int peak = climb (lag, best, half);
     if (peak < 0)
         return 0.0f;
-    return vertex (lag, peak);
+    return vertex (lag, peak) / static_cast<float> (lagStep);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "RingBuffer.h"
-#include "Spectrum.h"
 
 #include <vesk/FixedArray.h>
 #include <vesk/Fft.h>
+#include <vesk/Spectrum.h>
 
 #include <atomic>
 
@@ -25,8 +25,9 @@ public:
     /** True when the last chunk was analysed and gave a new estimate; false when it held. Audio thread. */
     [[nodiscard]] bool acceptedLastChunk() const noexcept { return accepted; }
 
-    /** The lag function of a band-normalised half spectrum (lagLength / 2 entries) into lag
-        (lagLength entries), normalised to [0, 1]; false when it is flat. Uses lagReal and lagImag. */
+    /** The lag function of a band-normalised half spectrum (paddedLength / 2 entries) into lag
+        (lagLength entries, lagStep of them per sample of period), normalised to [0, 1]; false when
+        it is flat. Uses lagReal and lagImag. */
     bool computeLag (const float* halfSpectrum, float* lag) noexcept;
 
     const int baseOrder;
@@ -59,6 +60,11 @@ public:
     /** Bins of the band-normalised spectrum that the lag function sees: the whole band, so that
         a voice near the top of the detection range still brings a harmonic into it. */
     const int lagBins;
+    /** Lag function entries per sample of period: more than one where the top of the detection
+        range has a period of only a few samples. */
+    const int lagStep;
+    /** Entries of the lag function: paddedLength x lagStep. */
+    const int lagLength;
 
 private:
     bool measureLevel (const float* chunk, int length) noexcept;
@@ -70,10 +76,9 @@ private:
     bool accepted = false;
     RingBuffer squareRing;
     vesk::container::fixed_array<float> squareFrame;
-    Spectrum longSpectrum;
-    Spectrum shortSpectrum;
+    vesk::sig::Spectrum longSpectrum;
+    vesk::sig::Spectrum shortSpectrum;
     vesk::simd::ipp::fft<float> lagFft;
-    const int lagLength;
     vesk::container::fixed_array<float> lagReal;
     vesk::container::fixed_array<float> lagImag;
     vesk::container::fixed_array<float> bandSpectrum;

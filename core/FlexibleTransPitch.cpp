@@ -2,6 +2,7 @@
 
 #include <vesk/Statistics.h>
 #include <vesk/VectorOps.h>
+#include <vesk/Windows.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,18 +28,14 @@ namespace
 
     int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
 
-    // Symmetric Hann window of n points, zero at both ends.
+    // Symmetric Hann window of n points, zero at both ends; a grain too short to have a middle is
+    // silent, even when its samples are not finite.
     void applyHann (float* x, int n) noexcept
     {
         if (n < 3)
-        {
             std::fill_n (x, std::max (n, 0), 0.0f);
-            return;
-        }
-
-        const float step = kTwoPi / static_cast<float> (n - 1);
-        for (int i = 0; i < n; ++i)
-            x[i] *= 0.5f - 0.5f * std::cos (step * static_cast<float> (i));
+        else
+            vesk::sig::winHannInPlace (x, n);
     }
 } // namespace
 
@@ -79,6 +76,9 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
     const float synthesis = synthesisRatio.load (std::memory_order_relaxed);
     const float scale = std::isfinite (synthesis) ? std::clamp (synthesis, 0.25f, 4.0f) : 1.0f;
     const float target = f * scale;
+
+    // Grains laid along the analysis marks' own F0 add back up to the input, noise and all.
+    const bool atAnalysisRate = target == f && lastSynthesisPitch == lastAnalysisPitch;
 
     const float produced = static_cast<float> (chunkLength) * ratio + outputCarry;
     const int d = std::clamp (static_cast<int> (produced), 1, outputCapacity);
@@ -130,7 +130,7 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
             }
             else
             {
-                cutGrain (mark - grainReach, 1.0f / synthesisStep (std::min (l, d - 1)));
+                cutGrain (mark - grainReach, 1.0f / synthesisStep (std::min (l, d - 1)), atAnalysisRate);
                 p -= 1.0f + static_cast<float> (mark - due) * step;
             }
         }
@@ -260,7 +260,7 @@ void FlexibleTransPitch::emitOutput (float* shifted, int d) noexcept
     accumulatorStart = 0;
 }
 
-void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod) noexcept
+void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod, bool atAnalysisRate) noexcept
 {
     const float* unrolled = historyBuffer.data + historyStart;
     const int c = markIndex + grainReach; // trails sample markIndex by latency
@@ -304,8 +304,15 @@ void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod) noexcep
     grainHalf = half;
     applyHann (grain.data, 2 * grainHalf);
     if (! lowLatency)
-        inputPower = foldedPower (grainHalf);
-    vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
+    {
+        // The input's power under the window. The grain folded onto its own period gives the same
+        // for a voice that repeats exactly at the marks, but up to a quarter less for breath,
+        // consonants and a period that drifts from the marks, which left those quieter.
+        const float* source = unrolled + (start - half);
+        inputPower = half > 0 ? vesk::sig::dotProd (grain.data, source, 2 * half) / static_cast<float> (half) : 0.0f;
+    }
+    if (lowLatency || ! atAnalysisRate)
+        vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
     markPosition = c;
 }
 

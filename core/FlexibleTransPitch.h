@@ -41,7 +41,7 @@ private:
     /** Where the analysis mark due at unrolled index due lands: one period of the input after
         the previous mark. */
     [[nodiscard]] int alignMark (int due) noexcept;
-    void cutGrain (int markIndex, float synthesisPeriod) noexcept;
+    void cutGrain (int markIndex, float synthesisPeriod, bool atAnalysisRate) noexcept;
     [[nodiscard]] float levelGain (float synthesisPeriod, float reference) noexcept;
     [[nodiscard]] float foldedPower (int period) noexcept;
     void layGrain (int outputIndex) noexcept;

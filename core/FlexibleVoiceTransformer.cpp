@@ -87,9 +87,14 @@ FlexibleVoiceTransformer::FlexibleVoiceTransformer (const InitializeData& data)
     shaper.setTransformType (2);
     shaper.setTableSize (static_cast<std::size_t> (tableSize));
 
-    const float formant = formantRatio.load (std::memory_order_relaxed);
-    transposer.resampleRatio = formant;
-    transposer.synthesisRatio.store (pitchRatio.load (std::memory_order_relaxed) / formant, std::memory_order_relaxed);
+    transposer.resampleRatio = formantRatio.load (std::memory_order_relaxed);
+    updateSynthesisRatio();
+}
+
+void FlexibleVoiceTransformer::updateSynthesisRatio() noexcept
+{
+    transposer.synthesisRatio.store (pitchRatio.load (std::memory_order_relaxed) / formantRatio.load (std::memory_order_relaxed),
+                                     std::memory_order_relaxed);
 }
 
 int FlexibleVoiceTransformer::getLatencySamples() const noexcept
@@ -212,5 +217,5 @@ void FlexibleVoiceTransformer::formantShaping (float pitchHz) noexcept
 
     formantRatio.store (r, std::memory_order_relaxed);
     transposer.resampleRatio = r;
-    transposer.synthesisRatio.store (pitchRatio.load (std::memory_order_relaxed) / r, std::memory_order_relaxed);
+    updateSynthesisRatio();
 }

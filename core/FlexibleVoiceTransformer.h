@@ -63,6 +63,11 @@ public:
         factor when the curve is busy. Audio thread, once per chunk. */
     void formantShaping (float pitchHz) noexcept;
 
+    /** Sets the transposer's synthesisRatio to pitchRatio / formantRatio: the resampler moves
+        everything by the formant factor, so the grains make up the rest of the pitch factor.
+        Called wherever either factor changes. */
+    void updateSynthesisRatio() noexcept;
+
     /** Delay from input to output in samples at the device rate, for hosts to compensate. */
     [[nodiscard]] int getLatencySamples() const noexcept;
 
@@ -106,6 +111,9 @@ private:
     vesk::container::fixed_array<float> fifoInput;
     vesk::container::fixed_array<float> fifoOutput;
 
+    // Members are built in the order declared and destroyed in reverse, so the access blocks keep
+    // that order: the resampler sizes itself from buffers, and the shaper, destroyed first, stops
+    // its sampler's worker before anything else goes.
 public:
     FlexibleTransPitch transposer;
     FlexiblePitchDetector detector;

@@ -2,37 +2,13 @@
 
 #include "CurveState.h"
 #include "FormantCurve.h"
+#include "StateBytes.h"
 
 #include <cmath>
 
 namespace
 {
     constexpr int kStateVersion = 260;
-    // Far beyond any real state (a few kilobytes); the shell caps state files at the same size.
-    constexpr int kMaxStateBytes = 16 * 1024 * 1024;
-    // A real state nests two levels deep; a hostile one could nest deep enough to exhaust the stack.
-    constexpr int kMaxXmlDepth = 16;
-
-    /** Whether the text of the binary wrapper nests elements no deeper than kMaxXmlDepth. */
-    bool hasShallowXml (const void* data, int sizeInBytes)
-    {
-        const auto* text = static_cast<const char*> (data);
-        int depth = 0;
-        for (int i = 0; i + 1 < sizeInBytes; ++i)
-        {
-            if (text[i] == '<')
-            {
-                const char next = text[i + 1];
-                if (next == '/')
-                    --depth;
-                else if (next != '?' && next != '!' && ++depth > kMaxXmlDepth)
-                    return false;
-            }
-            else if (text[i] == '/' && text[i + 1] == '>')
-                --depth;
-        }
-        return true;
-    }
 
     /** Stored parameter values that are not finite numbers fall back to the parameter's default. */
     void replaceNonFiniteValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
@@ -80,7 +56,7 @@ void VarnolithAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 juce::ValueTree VarnolithAudioProcessor::readState (const void* data, int sizeInBytes) const
 {
-    if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > kMaxStateBytes || ! hasShallowXml (data, sizeInBytes))
+    if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > StateBytes::kMaxBytes || ! StateBytes::nestsShallowly (data, sizeInBytes))
         return {};
 
     auto xml = getXmlFromBinary (data, sizeInBytes);

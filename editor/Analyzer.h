@@ -1,10 +1,10 @@
 #pragma once
 
 #include "RingBuffer.h"
-#include "Spectrum.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vesk/FixedArray.h>
+#include <vesk/Spectrum.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +82,7 @@ private:
     RingBuffer ring;
     vesk::container::fixed_array<float> frame;
     vesk::container::fixed_array<float> spectrum;
-    Spectrum calculator;
+    vesk::sig::Spectrum calculator;
 
 public:
     /** Levels at the bottom and the top of the display, in dB; owners may set it. */

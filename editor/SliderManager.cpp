@@ -38,15 +38,6 @@ namespace
     juce::String percentText (float v) { return juce::String (percentOf (v)) + "%"; }
     juce::String centText (float v) { return juce::String (centsOf (v)) + "cent"; }
 
-    /** The slider value 0..1 whose factor is r. */
-    float positionOfRatio (float r)
-    {
-        const float v = r < 1.0f ? (r - 0.5f) * 2.0f * 0.5f : (r - 1.0f) * 0.5f + 0.5f;
-        if (! (v > 0.0f))
-            return 0.0f;
-        return v > 1.0f ? 1.0f : v;
-    }
-
     float valueOf (const juce::Slider& slider)
     {
         return static_cast<float> (slider.getValue());
@@ -226,8 +217,7 @@ void SliderManager::sliderValueChanged (juce::Slider* slider)
             if (r != engine->pitchRatio.load (std::memory_order_relaxed))
             {
                 engine->pitchRatio.store (r, std::memory_order_relaxed);
-                engine->transposer.synthesisRatio.store (r / engine->formantRatio.load (std::memory_order_relaxed),
-                                                         std::memory_order_relaxed);
+                engine->updateSynthesisRatio();
             }
         }
 
@@ -375,7 +365,7 @@ void SliderManager::commitRatio (juce::TextEditor& field, double typed)
 {
     const double factor = percentMode ? typed / 100.0 : std::pow (2.0, typed / 1200.0);
     const auto r = static_cast<float> (std::clamp (factor, 0.5, 2.0));
-    sliderOf (field).setValue (positionOfRatio (r), juce::sendNotificationAsync);
+    sliderOf (field).setValue (Config::positionOfRatio (r), juce::sendNotificationAsync);
 }
 
 void SliderManager::commitGain (double typed)

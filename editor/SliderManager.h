@@ -59,6 +59,8 @@ private:
     ValueField pitchField;
     juce::Label formantLabel { "formant_label", "Formant" };
 
+    // Members are destroyed in reverse order: each slider must outlive the attachment declared
+    // after it, which detaches itself from the slider when it goes; hence the blocks in this order.
 public:
     /** Kept at 1 - y of the curve's first point (followCurve, called by the formant-shaping panel). */
     juce::Slider formantSlider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };

@@ -23,7 +23,7 @@ void overload (BusyDetector& detector, ManualClock& clock)
     {
         detector.enter();
         clock.now += 1000;
-        detector.exit();
+        detector.exit (512);
         clock.now += 2 * 11'609'977;
     }
 }
@@ -88,7 +88,7 @@ TEST (BusyNotificator, ThreeOverloadedWindowsPostNothing)
         const bool slow = i >= 85 && i < 85 + 27;
         detector.enter();
         clock.now += 1000;
-        detector.exit();
+        detector.exit (512);
         clock.now += (slow ? 2 : 1) * 11'609'977 - 1000;
     }
 

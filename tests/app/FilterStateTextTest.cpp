@@ -1,4 +1,5 @@
 #include "FilterStateText.h"
+#include "StateBytes.h"
 #include "StateFile.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST (FilterStateText, RejectsMalformedText)
 
 TEST (FilterStateText, SizeLimitIsSixteenMebibytes)
 {
-    const auto limit = static_cast<size_t> (StateFile::kMaxBytes);
+    const auto limit = static_cast<size_t> (StateBytes::kMaxBytes);
 
     juce::MemoryBlock atLimit (limit, true);
     EXPECT_TRUE (FilterStateText::decode (FilterStateText::encode (atLimit)).has_value());

@@ -3,7 +3,7 @@
 
 #include "PluginProcessor.h"
 #include "support/ProcessorHarness.h"
-#include "support/audio/SyntheticVoice.h"
+#include <measure/SyntheticVoice.h>
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST (RebuildOutputThreads, NoInputSampleReachesTheOutputDuringRebuilds)
 TEST (RebuildOutput, AConfigCloseSilencesTheVoiceBriefly)
 {
     // A steady voice; the rebuild comes between two blocks, as a Config close does.
-    const auto voice = audio_support::makeVoice (kRate, { { 1.5, 160.0, 160.0 } }).samples;
+    const auto voice = measure::makeVoice (kRate, { { 1.5, 160.0, 160.0 } }).samples;
     constexpr int block = 512;
     const std::size_t rebuildAt = static_cast<std::size_t> (kRate) / block * block;
 
@@ -163,12 +163,12 @@ TEST (RebuildOutput, AConfigCloseSilencesTheVoiceBriefly)
 TEST (RebuildOutput, ADeviceStartPlaysNothingOfTheInputBeforeIt)
 {
     // The device stopped and starts again: what the history holds is from before, and must not be heard.
-    const auto voice = audio_support::makeVoice (kRate, { { 0.5, 160.0, 160.0 } }).samples;
+    const auto voice = measure::makeVoice (kRate, { { 0.5, 160.0, 160.0 } }).samples;
     VarnolithAudioProcessor processor;
     testing_support::prepare (processor, kRate, 512);
-    EXPECT_GT (audio_support::rms (testing_support::render (processor, voice, 512)), 0.01);
+    EXPECT_GT (measure::rms (testing_support::render (processor, voice, 512)), 0.01);
 
     testing_support::prepare (processor, kRate, 512);
     const auto restarted = testing_support::render (processor, std::vector<float> (voice.size(), 0.0f), 512);
-    EXPECT_EQ (audio_support::rms (restarted), 0.0);
+    EXPECT_EQ (measure::rms (restarted), 0.0);
 }

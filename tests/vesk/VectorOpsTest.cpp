@@ -1,6 +1,7 @@
 #include "VeskTestSupport.h"
 
-#include <vesk/Signal.h>
+#include <vesk/VectorMath.h>
+#include <vesk/VectorOps.h>
 
 #include <gtest/gtest.h>
 

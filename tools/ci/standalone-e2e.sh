@@ -715,6 +715,214 @@ scenario_tool_windows() {
 }
 scenario_tool_windows
 
+# --- overload notice: none on a device that keeps time, one for a real stall ---------------
+JACK_BUFSIZE=$(command -v jack_bufsize)
+jack_bufsize() { timeout 10 "$JACK_BUFSIZE" "$@"; }
+
+# The overload notice's open face: the strip under the title bar is mostly blue.
+overload_banner_shown() {
+    local red blue
+    read -r red blue < <(convert "$1" -crop 600x6+20+29 +repage -format '%[fx:mean.r] %[fx:mean.b]\n' info:)
+    awk -v r="$red" -v b="$blue" 'BEGIN { exit !(b > 0.5 && r < 0.4) }'
+}
+
+# Writes a settings file that opens this device type and device at this buffer size.
+write_audio_setup() {
+    mkdir -p "$(dirname "$SETTINGS")"
+    cat > "$SETTINGS" << EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="$1" audioOutputDeviceName="$2" audioInputDeviceName="$2" audioDeviceRate="48000.0" audioDeviceBufferSize="$3"/>
+  </VALUE>
+</PROPERTIES>
+EOF
+}
+
+# Screenshots the window once a second for $2 seconds, running "$3" (if given) after $4 of them;
+# sets BANNER_AT to the second the overload notice first showed, empty when it never did.
+watch_for_overload() {
+    local window=$1 seconds=$2 action=${3:-} at=${4:-0} second
+    BANNER_AT=""
+    for second in $(seq "$seconds"); do
+        [ -n "$action" ] && [ "$second" = "$at" ] && $action
+        import -window "$window" "$SCRATCH/watch.png" 2> /dev/null
+        if [ -z "$BANNER_AT" ] && overload_banner_shown "$SCRATCH/watch.png"; then
+            BANNER_AT=$second
+            cp "$SCRATCH/watch.png" "$ARTEFACTS/overload-banner-$RUN.png"
+        fi
+        sleep 1
+    done
+}
+
+raise_jack_buffer() { jack_bufsize 1024 > /dev/null 2>&1; }
+
+# The audio thread held up 150 ms five times within a second (the whole program stops).
+stall_five_times() {
+    for _ in 1 2 3 4 5; do
+        kill -STOP "$APP_PID"
+        sleep 0.15
+        kill -CONT "$APP_PID"
+        sleep 0.05
+    done
+}
+
+quit_app() {
+    kill -INT "$APP_PID" 2> /dev/null
+    wait_for_exit
+}
+
+scenario_overload_notice() {
+    start_jack
+    rm -f "$HOME/.asoundrc"
+
+    # JACK device; the server's buffer is raised from 512 to 1024 while the program runs.
+    write_audio_setup JACK system 512
+    start_app
+    WINDOW=$(find_window Tavrosen) || WINDOW=""
+    check "run $RUN (JACK): window appears" test -n "$WINDOW"
+    if [ -n "$WINDOW" ]; then
+        watch_for_overload "$WINDOW" 25 raise_jack_buffer 5
+        check "run $RUN (JACK 512, then 1024 from 5 s): no overload notice in 25 s (shown at ${BANNER_AT:-never})" \
+            test -z "$BANNER_AT"
+        stall_five_times
+        watch_for_overload "$WINDOW" 3
+        check "run $RUN (JACK): five stalls of 150 ms within a second raise the overload notice (shown at ${BANNER_AT:-never} s)" \
+            test -n "$BANNER_AT"
+    fi
+    quit_app
+    check "run $RUN (JACK): quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "run $RUN (JACK): no sanitizer report" no_sanitizer_report
+
+    # JUCE's ALSA device on the JACK server, which hands over each period in bursts of blocks.
+    for block in 128 16; do
+        cat > "$HOME/.asoundrc" << 'EOF'
+pcm.!default {
+    type jack
+    playback_ports { 0 system:playback_1 1 system:playback_2 }
+    capture_ports { 0 system:capture_1 1 system:capture_2 }
+}
+EOF
+        write_audio_setup ALSA default "$block"
+        start_app
+        WINDOW=$(find_window Tavrosen) || WINDOW=""
+        check "run $RUN (ALSA over JACK, $block): window appears" test -n "$WINDOW"
+        if [ -n "$WINDOW" ]; then
+            check "run $RUN (ALSA over JACK, $block): the program is a JACK client" app_on_jack
+            watch_for_overload "$WINDOW" 20
+            check "run $RUN (ALSA over JACK, $block): no overload notice in 20 s (shown at ${BANNER_AT:-never})" \
+                test -z "$BANNER_AT"
+        fi
+        quit_app
+        check "run $RUN (ALSA over JACK, $block): quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    done
+    rm -f "$HOME/.asoundrc"
+    stop_jack
+}
+
+# --- state files: saved under a name of our own, damaged ones reported, typed paths opened ----
+# Chooses an item of the Options menu by its offset below the Options button.
+choose_options_item() {
+    click_in "$1" 38 14
+    sleep 0.7
+    click_in "$1" 98 "$2"
+}
+
+SAVE_ITEM_Y=59
+LOAD_ITEM_Y=79
+
+# In JUCE's own chooser: types a path into "file:", presses Return, then clicks the button.
+type_path_then_click() {
+    local chooser=$1 path=$2
+    # A chooser that has just been mapped may not take clicks and keys yet.
+    sleep 1
+    geometry "$chooser"
+    click_in "$chooser" $((W / 2)) $((H - 63))
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$path"
+    xdotool key Return
+    sleep 0.5
+    click_in "$chooser" $((W - 51)) $((H - 24))
+}
+
+alert_shown() {
+    find_window "Error whilst loading" > /dev/null
+}
+
+no_alert_shown() {
+    test -z "$(xdotool search --onlyvisible --name '^Error whilst loading$' 2> /dev/null)"
+}
+
+# Clicks the alert's OK button; succeeds once the alert has gone.
+dismiss_alert() {
+    local alert
+    alert=$(find_window "Error whilst loading") || return 0
+    geometry "$alert"
+    click_in "$alert" $((W / 2)) $((H - 33))
+    for _ in $(seq 20); do no_alert_shown && return 0; sleep 0.1; done
+    return 1
+}
+
+scenario_state_files() {
+    if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
+        echo "SKIP: state files: a native file chooser (zenity or kdialog) is installed"
+        return
+    fi
+    rm -f "$SETTINGS"
+    rm -rf "$HOME/Documents"
+    local saved="$HOME/Tavrosen state.tavrosen"
+
+    start_app
+    WINDOW=$(find_window Tavrosen) || WINDOW=""
+    check "run $RUN (state files): window appears" test -n "$WINDOW"
+    [ -n "$WINDOW" ] || return
+
+    sleep 1
+    choose_options_item "$WINDOW" "$SAVE_ITEM_Y"
+    CHOOSER=$(find_window "Save current state") || CHOOSER=""
+    check "run $RUN (state files): \"Save current state...\" opens its chooser" test -n "$CHOOSER"
+    if [ -n "$CHOOSER" ]; then
+        import -window "$CHOOSER" "$ARTEFACTS/save-chooser.png"
+        geometry "$CHOOSER"
+        click_in "$CHOOSER" $((W - 51)) $((H - 24))
+        sleep 1
+        check "run $RUN (state files): saved as \"$saved\" without a Documents folder" test -s "$saved"
+        check "run $RUN (state files): the saved file holds a state" \
+            test "$(head -c 4 "$saved" 2> /dev/null)" = "VC2!"
+    fi
+
+    # The chooser opens with the saved file highlighted; each time another file is typed in.
+    head -c 100 /dev/urandom > "$HOME/garbage.tavrosen"
+    head -c 300 "$saved" > "$HOME/truncated.tavrosen"
+    for name in garbage truncated; do
+        choose_options_item "$WINDOW" "$LOAD_ITEM_Y"
+        CHOOSER=$(find_window "Load a saved state") || CHOOSER=""
+        check "run $RUN (state files): \"Load a saved state...\" opens its chooser" test -n "$CHOOSER"
+        [ -n "$CHOOSER" ] || continue
+        type_path_then_click "$CHOOSER" "$HOME/$name.tavrosen"
+        check "run $RUN (state files): the typed $name file is opened and reported \"Error whilst loading\"" alert_shown
+        import -window root "$ARTEFACTS/load-$name.png"
+        check "run $RUN (state files): the alert's OK closes it" dismiss_alert
+    done
+
+    # The saved state loads again, the highlighted file opened as it is.
+    choose_options_item "$WINDOW" "$LOAD_ITEM_Y"
+    CHOOSER=$(find_window "Load a saved state") || CHOOSER=""
+    if [ -n "$CHOOSER" ]; then
+        type_path_then_click "$CHOOSER" "$saved"
+        sleep 1
+        import -window root "$ARTEFACTS/load-saved.png"
+        check "run $RUN (state files): the saved file loads without an alert" no_alert_shown
+    fi
+
+    quit_app
+    check "run $RUN (state files): quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "run $RUN (state files): no sanitizer report" no_sanitizer_report
+}
+
+scenario_overload_notice
+scenario_state_files
+
 for run in $(seq "$RUN"); do
     cp "$SCRATCH/run$run.out" "$ARTEFACTS/run$run.stdout" 2> /dev/null
     cp "$SCRATCH/run$run.err" "$ARTEFACTS/run$run.stderr" 2> /dev/null

@@ -4,14 +4,17 @@
 #include "EngineSettings.h"
 #include "PluginProcessor.h"
 #include "RenderOptions.h"
+#include "StateBytes.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <thread>
 
 namespace
@@ -128,8 +131,7 @@ bool loadState (VarnolithAudioProcessor& processor, const std::string& path, std
 {
     const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
     juce::MemoryBlock bytes;
-    constexpr juce::int64 kMaxStateBytes = 16 * 1024 * 1024;
-    if (! file.existsAsFile() || file.getSize() > kMaxStateBytes || ! file.loadFileAsData (bytes))
+    if (! file.existsAsFile() || file.getSize() > StateBytes::kMaxBytes || ! file.loadFileAsData (bytes))
     {
         error = "cannot read state file '" + path + "'";
         return false;
@@ -204,7 +206,9 @@ int main (int argc, char** argv)
     output.clear();
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    juce::String f0Lines;
+    // Appended per block, so it must grow in amortised constant time: block 1 makes a line a sample.
+    const bool logF0 = ! options->f0Path.empty();
+    std::string f0Lines;
 
     const auto cpuStart = std::clock();
     for (int start = 0; start < total; start += block)
@@ -218,9 +222,13 @@ int main (int argc, char** argv)
         processor.processBlock (buffer, midi);
         output.copyFrom (0, start, buffer, 0, 0, count);
 
-        if (start < length)
-            f0Lines << juce::String (static_cast<double> (start) / rate, 6) << ","
-                    << juce::String (processor.engine->detectedPitch.load (std::memory_order_relaxed), 3) << "\n";
+        if (logF0 && start < length)
+        {
+            char line[64];
+            const int written = std::snprintf (line, sizeof (line), "%.6f,%.3f\n", static_cast<double> (start) / rate,
+                                               static_cast<double> (processor.engine->detectedPitch.load (std::memory_order_relaxed)));
+            f0Lines.append (line, static_cast<std::size_t> (std::clamp (written, 0, static_cast<int> (sizeof (line)) - 1)));
+        }
     }
     const double cpuSeconds = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
@@ -236,10 +244,10 @@ int main (int argc, char** argv)
     if (! writeFileReplacing (outputFile, encoded.getData(), encoded.getSize()))
         return fail ("cannot write '" + options->outputPath + "'");
 
-    if (! options->f0Path.empty())
+    if (logF0)
     {
         const auto f0File = juce::File::getCurrentWorkingDirectory().getChildFile (options->f0Path);
-        if (! writeFileReplacing (f0File, f0Lines.toRawUTF8(), f0Lines.getNumBytesAsUTF8()))
+        if (! writeFileReplacing (f0File, f0Lines.data(), f0Lines.size()))
             return fail ("cannot write '" + options->f0Path + "'");
     }
 

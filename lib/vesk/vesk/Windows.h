@@ -16,9 +16,15 @@ namespace detail
         if (len < 2)
             return;
 
+        // The window is symmetric: each weight serves its mirror too, at half the cosines.
         const double step = 6.283185307179586476925 / static_cast<double> (len - 1);
-        for (int n = 0; n < len; ++n)
-            srcDst[n] = static_cast<float> (srcDst[n] * (a - (1.0 - a) * std::cos (step * n)));
+        for (int n = 0, m = len - 1; n <= m; ++n, --m)
+        {
+            const double w = a - (1.0 - a) * std::cos (step * n);
+            srcDst[n] = static_cast<float> (srcDst[n] * w);
+            if (m != n)
+                srcDst[m] = static_cast<float> (srcDst[m] * w);
+        }
     }
 } // namespace detail
 
