@@ -130,7 +130,18 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
             }
             else
             {
-                cutGrain (mark - grainReach, 1.0f / synthesisStep (std::min (l, d - 1)), atAnalysisRate);
+                // A grain cut just after a repeat point would wait almost a period to be laid, and
+                // the output would trail the input by that much more; it takes the place of the
+                // grain laid there instead, if none of that grain has been played yet.
+                const float synthesisPeriod = 1.0f / synthesisStep (std::min (l, d - 1));
+                const int reach = std::max (grainHalf, std::min (mark - markPosition, maxPeriod));
+                const bool replaces = grainLaid && static_cast<float> (l - laidIndex) < 0.5f * synthesisPeriod
+                                      && laidIndex + maxPeriod - reach >= 0;
+                if (replaces)
+                    withdrawGrain (laidIndex);
+                cutGrain (mark - grainReach, synthesisPeriod, atAnalysisRate);
+                if (replaces)
+                    layGrain (laidIndex);
                 p -= 1.0f + static_cast<float> (mark - due) * step;
             }
         }
@@ -143,6 +154,7 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
 
     lastAnalysisPitch = f;
     markPosition -= chunkLength;
+    laidIndex -= d;
     lastSynthesisPitch = synthesisStep (d - 1) * static_cast<float> (oversampledRate);
 
     emitOutput (shifted, d);
@@ -314,6 +326,7 @@ void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod, bool at
     if (lowLatency || ! atAnalysisRate)
         vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
     markPosition = c;
+    grainLaid = false;
 }
 
 float FlexibleTransPitch::levelGain (float synthesisPeriod, float reference) noexcept
@@ -355,4 +368,14 @@ void FlexibleTransPitch::layGrain (int outputIndex) noexcept
         return;
 
     vesk::sig::addInPlace (grain.data, accumulatorBuffer.data + accumulatorStart + begin, length);
+    laidIndex = outputIndex;
+    grainLaid = true;
+}
+
+void FlexibleTransPitch::withdrawGrain (int outputIndex) noexcept
+{
+    const int length = 2 * grainHalf;
+    const int begin = outputIndex + maxPeriod - grainHalf;
+    if (length > 0 && begin >= 0 && begin + length <= accumulatorLength)
+        vesk::sig::subInPlace (grain.data, accumulatorBuffer.data + accumulatorStart + begin, length);
 }
