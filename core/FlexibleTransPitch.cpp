@@ -10,10 +10,21 @@
 
 namespace
 {
+    constexpr float kTwoPi = 6.2831853f;
     // Bounds of the level correction of one grain; a grain whose repeats cancel (a pure tone
     // shifted by an octave) is not raised further.
     constexpr float kMinLevelGain = 0.25f;
     constexpr float kMaxLevelGain = 4.0f;
+    // The period of the voice is looked for this far (a fraction) around the detected one: the
+    // detector's lag behind a glide, never an octave.
+    constexpr float kPeriodSearchRange = 0.1f;
+    // The period search compares samples at about this rate (Hz), whatever the oversampling.
+    constexpr int kPeriodSearchRate = 32000;
+    // Normalised difference between two periods above which the input shows no clear period.
+    constexpr float kMaxPeriodDifference = 0.3f;
+    // A period's energy is taken to have a centre when the circular mean of its distribution
+    // reaches this share of the total: a clear pulse, not two lumps of formant ringing.
+    constexpr float kMinConcentration = 0.5f;
 
     int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
 
@@ -34,7 +45,9 @@ FlexibleTransPitch::FlexibleTransPitch (bool lowLatencyMode, int fftSize, int ov
       latency (lowLatencyMode ? 0 : fftSize * oversamplingFactor / 2),
       oversampledRate (static_cast<int> (static_cast<float> (oversamplingFactor) * sampleRate)),
       maxPeriod (ceilToInt (static_cast<float> (oversampledRate) / detectionLow)),
-      grainReach (lowLatencyMode ? maxPeriod : 2 * maxPeriod),
+      // Two periods behind the analysis position: normal grains reach one period back from the
+      // previous mark, and the period search compares the period before it with the one after.
+      grainReach (2 * maxPeriod),
       ringLength (chunkLength + latency + grainReach),
       markPosition (latency + grainReach),
       lastAnalysisPitch ((detectionLow + detectionHigh) * 0.5f),
@@ -42,6 +55,9 @@ FlexibleTransPitch::FlexibleTransPitch (bool lowLatencyMode, int fftSize, int ov
       lowLatency (lowLatencyMode),
       minPitch (detectionLow),
       maxPitch (detectionHigh),
+      searchStride (std::max (1, oversampledRate / kPeriodSearchRate)),
+      searchSamples (static_cast<std::size_t> (2 * (maxPeriod / searchStride + 2))),
+      searchEnergy (static_cast<std::size_t> (2 * (maxPeriod / searchStride + 2) + 1)),
       grain (static_cast<std::size_t> (2 * maxPeriod)),
       periodBuffer (static_cast<std::size_t> (maxPeriod)),
       foldBuffer (static_cast<std::size_t> (2 * maxPeriod)),
@@ -58,7 +74,8 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
     const float ratio = std::isfinite (resampleRatio) ? std::clamp (resampleRatio, 0.5f, 2.0f) : 1.0f;
     const float f = std::isfinite (pitchHz) ? std::clamp (pitchHz, minPitch, maxPitch) : lastAnalysisPitch;
     const float synthesis = synthesisRatio.load (std::memory_order_relaxed);
-    const float target = f * (std::isfinite (synthesis) ? std::clamp (synthesis, 0.25f, 4.0f) : 1.0f);
+    const float scale = std::isfinite (synthesis) ? std::clamp (synthesis, 0.25f, 4.0f) : 1.0f;
+    const float target = f * scale;
 
     // Grains laid along the analysis marks' own F0 add back up to the input, noise and all.
     const bool atAnalysisRate = target == f && lastSynthesisPitch == lastAnalysisPitch;
@@ -75,12 +92,19 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
     const float synthesisStart = lastSynthesisPitch * g;
     const float synthesisSlope = (target - lastSynthesisPitch) / static_cast<float> (d) * g;
 
+    // A grain cut one period of the input long is repeated at that period over the ratio, so the
+    // output's pitch follows the very periods it is made of; others follow the detected pitch.
+    const auto synthesisStep = [&] (int at)
+    {
+        return alignedPeriod > 0.0f ? scale / alignedPeriod : synthesisStart + static_cast<float> (at) * synthesisSlope;
+    };
+
     int l = 0;
     const auto synthesiseUpTo = [&] (int end)
     {
         for (; l < end; ++l)
         {
-            float q = synthesisPhase + (synthesisStart + static_cast<float> (l) * synthesisSlope);
+            float q = synthesisPhase + synthesisStep (l);
             if (synthesisPhase < 0.5f && q >= 0.5f)
             {
                 layGrain (l);
@@ -95,9 +119,31 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
         float p = analysisPhase + (analysisStart + static_cast<float> (k) * analysisSlope);
         if (analysisPhase < 0.5f && p >= 0.5f)
         {
-            const float increment = synthesisStart + static_cast<float> (std::min (l, d - 1)) * synthesisSlope;
-            cutGrain (k, 1.0f / increment, atAnalysisRate);
-            p -= 1.0f;
+            // The phase is moved to where the mark lands, so the next one is due a period after it.
+            const int due = k + grainReach;
+            const int mark = alignMark (due);
+            const float step = analysisStart + static_cast<float> (k) * analysisSlope;
+            if (mark > ringLength)
+            {
+                // The period after the previous mark has not all arrived: wait for it.
+                p = 0.5f - static_cast<float> (mark - due) * step;
+            }
+            else
+            {
+                // A grain cut just after a repeat point would wait almost a period to be laid, and
+                // the output would trail the input by that much more; it takes the place of the
+                // grain laid there instead, if none of that grain has been played yet.
+                const float synthesisPeriod = 1.0f / synthesisStep (std::min (l, d - 1));
+                const int reach = std::max (grainHalf, std::min (mark - markPosition, maxPeriod));
+                const bool replaces = grainLaid && static_cast<float> (l - laidIndex) < 0.5f * synthesisPeriod
+                                      && laidIndex + maxPeriod - reach >= 0;
+                if (replaces)
+                    withdrawGrain (laidIndex);
+                cutGrain (mark - grainReach, synthesisPeriod, atAnalysisRate);
+                if (replaces)
+                    layGrain (laidIndex);
+                p -= 1.0f + static_cast<float> (mark - due) * step;
+            }
         }
         analysisPhase = p;
 
@@ -108,7 +154,8 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
 
     lastAnalysisPitch = f;
     markPosition -= chunkLength;
-    lastSynthesisPitch = target;
+    laidIndex -= d;
+    lastSynthesisPitch = synthesisStep (d - 1) * static_cast<float> (oversampledRate);
 
     emitOutput (shifted, d);
 
@@ -125,6 +172,87 @@ void FlexibleTransPitch::appendToHistory (const float* chunk) noexcept
     }
     vesk::sig::copy (chunk, historyBuffer.data + historyStart + ringLength, chunkLength);
     historyStart += chunkLength;
+}
+
+int FlexibleTransPitch::alignMark (int due) noexcept
+{
+    // Marks spaced by the detected pitch alone drift against the voice wherever the detector
+    // trails it (a glide, vibrato), and each new grain then joins the output with a jump in phase
+    // that breaks its period. The mark is put one period of the input itself after the previous
+    // one: the lag, near the detected period, at which the period before the previous mark best
+    // matches the one after it. Input without a clear period keeps the mark where it was due.
+    const int previous = markPosition;
+    const int expected = due - previous;
+    const int s = searchStride;
+    const float range = static_cast<float> (expected) * kPeriodSearchRange;
+    const int shortest = std::max (2, ceilToInt (static_cast<float> (expected) - range) / s);
+    const int longest = std::min ({ static_cast<int> (static_cast<float> (expected) + range) / s, maxPeriod / s,
+                                    std::max (previous, 0) / s });
+    const int window = std::min ((expected + s - 1) / s, (ringLength - 1 - previous) / s + 1);
+    alignedPeriod = 0.0f;
+    if (previous < 0 || expected > maxPeriod || longest - shortest < 2 || 2 * window < expected / s)
+        return due;
+
+    // x[m] is unrolled[previous + (m - longest) s]: x + longest is the previous mark.
+    const float* unrolled = historyBuffer.data + historyStart;
+    float* x = searchSamples.data;
+    float* energy = searchEnergy.data;
+    const int count = longest + window;
+    energy[0] = 0.0f;
+    for (int m = 0; m < count; ++m)
+    {
+        x[m] = unrolled[previous + (m - longest) * s];
+        energy[m + 1] = energy[m] + x[m] * x[m];
+    }
+
+    const float* after = x + longest;
+    const float afterEnergy = energy[count] - energy[longest];
+    if (! (afterEnergy > 0.0f))
+        return due;
+    const auto difference = [&] (int lag)
+    {
+        const float total = afterEnergy + energy[longest - lag + window] - energy[longest - lag];
+        return 1.0f - 2.0f * vesk::sig::dotProd (after - lag, after, window) / total;
+    };
+
+    int best = shortest;
+    float least = difference (shortest);
+    for (int lag = shortest + 1; lag <= longest; ++lag)
+    {
+        const float value = difference (lag);
+        if (value < least)
+        {
+            least = value;
+            best = lag;
+        }
+    }
+    // A least difference on the edge of the range is a period outside it: the detector is off.
+    if (best == shortest || best == longest || ! (least < kMaxPeriodDifference))
+        return due;
+
+    const float left = difference (best - 1);
+    const float right = difference (best + 1);
+    const float curvature = left - 2.0f * least + right;
+    const float offset = curvature > 0.0f ? std::clamp (0.5f * (left - right) / curvature, -0.5f, 0.5f) : 0.0f;
+    alignedPeriod = (static_cast<float> (best) + offset) * static_cast<float> (s);
+
+    // The mark also moves onto the centre of the period's energy (the glottal pulse): a grain
+    // centred between pulses, where neighbouring harmonics are in opposite phase, loses the odd
+    // harmonics of the output once it is laid 1.5 times as often, which then sounds an octave up.
+    const float* period = after - best;
+    const float w = kTwoPi / static_cast<float> (best);
+    float re = 0.0f, im = 0.0f;
+    for (int j = 0; j < best; ++j)
+    {
+        const float e = period[j] * period[j];
+        re += e * std::cos (w * static_cast<float> (j));
+        im += e * std::sin (w * static_cast<float> (j));
+    }
+    float shift = 0.0f;
+    const float total = energy[longest] - energy[longest - best];
+    if (std::hypot (re, im) >= kMinConcentration * total)
+        shift = std::atan2 (im, re) / kTwoPi * alignedPeriod; // from the mark, within half a period
+    return previous + static_cast<int> (std::lround (alignedPeriod + shift));
 }
 
 void FlexibleTransPitch::emitOutput (float* shifted, int d) noexcept
@@ -198,6 +326,7 @@ void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod, bool at
     if (lowLatency || ! atAnalysisRate)
         vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
     markPosition = c;
+    grainLaid = false;
 }
 
 float FlexibleTransPitch::levelGain (float synthesisPeriod, float reference) noexcept
@@ -239,4 +368,14 @@ void FlexibleTransPitch::layGrain (int outputIndex) noexcept
         return;
 
     vesk::sig::addInPlace (grain.data, accumulatorBuffer.data + accumulatorStart + begin, length);
+    laidIndex = outputIndex;
+    grainLaid = true;
+}
+
+void FlexibleTransPitch::withdrawGrain (int outputIndex) noexcept
+{
+    const int length = 2 * grainHalf;
+    const int begin = outputIndex + maxPeriod - grainHalf;
+    if (length > 0 && begin >= 0 && begin + length <= accumulatorLength)
+        vesk::sig::subInPlace (grain.data, accumulatorBuffer.data + accumulatorStart + begin, length);
 }

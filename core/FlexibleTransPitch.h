@@ -38,10 +38,15 @@ public:
 
 private:
     void appendToHistory (const float* chunk) noexcept;
+    /** Where the analysis mark due at unrolled index due lands: one period of the input after
+        the previous mark. */
+    [[nodiscard]] int alignMark (int due) noexcept;
     void cutGrain (int markIndex, float synthesisPeriod, bool atAnalysisRate) noexcept;
     [[nodiscard]] float levelGain (float synthesisPeriod, float reference) noexcept;
     [[nodiscard]] float foldedPower (int period) noexcept;
     void layGrain (int outputIndex) noexcept;
+    /** Takes back the current grain, laid at outputIndex. */
+    void withdrawGrain (int outputIndex) noexcept;
     void emitOutput (float* shifted, int d) noexcept;
 
     float outputCarry = 0.0f;
@@ -55,7 +60,13 @@ private:
     const float minPitch;
     const float maxPitch;
     int grainHalf = 0;
+    int laidIndex = 0; // output index where the current grain was last laid, this chunk's indices
+    bool grainLaid = false; // whether the current grain has been laid since it was cut
     float inputPower = 0.0f; // mean square of the input the current grain was cut from
+    float alignedPeriod = 0.0f; // of the last mark, in oversampled samples; 0 when it was not aligned
+    const int searchStride; // oversampled samples per step of the period search
+    vesk::container::fixed_array<float> searchSamples;
+    vesk::container::fixed_array<float> searchEnergy; // running sums of the squared searchSamples
     vesk::container::fixed_array<float> grain;
     vesk::container::fixed_array<float> periodBuffer;
     vesk::container::fixed_array<float> foldBuffer;

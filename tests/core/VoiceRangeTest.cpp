@@ -11,12 +11,6 @@ namespace
     constexpr double kSustainedRequired = 0.95;
     constexpr double kSpeechRequired = 0.90;
     constexpr double kHighRequired = 0.90;
-    // What the grain transposer makes of a correctly detected pitch: a few sustained cases (bright
-    // 60 Hz voices, low-latency mode above all) and speech, low-latency most of all (its grains
-    // follow a gliding pitch late), still lose output frames there while the detected pitch is
-    // right on every block.
-    constexpr double kSustainedOutputRequired = 0.75;
-    constexpr double kSpeechOutputRequired = 0.2;
     constexpr double kHeldRequired = 0.95;
     constexpr double kLowFactor = 1.5;
     constexpr double kHighFactor = 0.75;
@@ -76,7 +70,7 @@ TEST (EngineVoiceRange, SustainedVoicesAreShiftedAtTheDefaults)
         for (const Mode& mode : kModes)
             for (const double f0 : { 60.0, 65.0, 80.0, 100.0, 140.0, 250.0, 500.0, 770.0 })
                 expectShifted (setupFor (rate, mode, kLowFactor), sustained (rate, f0), f0Name ("", f0), kSustainedRequired,
-                               kSustainedOutputRequired);
+                               kSustainedRequired);
 }
 
 TEST (EngineVoiceRange, BrightLowVoicesAreShiftedAtTheDefaults)
@@ -86,7 +80,7 @@ TEST (EngineVoiceRange, BrightLowVoicesAreShiftedAtTheDefaults)
         for (const Mode& mode : kModes)
             for (const double f0 : { 60.0, 75.0, 95.0 })
                 expectShifted (setupFor (rate, mode, kLowFactor), sustained (rate, f0, measure::brightVoice()),
-                               f0Name ("bright ", f0), kSustainedRequired, kSustainedOutputRequired);
+                               f0Name ("bright ", f0), kSustainedRequired, kSustainedRequired);
 }
 
 TEST (EngineVoiceRange, LowMaleSpeechIsShiftedAtTheDefaults)
@@ -95,7 +89,7 @@ TEST (EngineVoiceRange, LowMaleSpeechIsShiftedAtTheDefaults)
     {
         const auto voice = lowSpeech (rate);
         for (const Mode& mode : kModes)
-            expectShifted (setupFor (rate, mode, kLowFactor), voice, "low speech", kSpeechRequired, kSpeechOutputRequired);
+            expectShifted (setupFor (rate, mode, kLowFactor), voice, "low speech", kSpeechRequired, kSpeechRequired);
     }
 }
 
