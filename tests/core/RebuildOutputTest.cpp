@@ -18,7 +18,9 @@ namespace
 {
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 256;
-constexpr float kMarkerHz = 3000.0f;   // far from every harmonic of the 220 Hz voice below
+// Between two harmonics of the 220 Hz voice below; within one block-long window they still leak
+// into the marker's measure at up to about 0.03, where a leaked input shows at the full 0.5.
+constexpr float kMarkerHz = 3000.0f;
 constexpr float kMarkerLevel = 0.5f;
 constexpr float kVoiceHz = 220.0f;
 
@@ -134,7 +136,7 @@ TEST (RebuildOutputThreads, NoInputSampleReachesTheOutputDuringRebuilds)
         std::cout << (voiced ? "voice" : "silence") << " on the first input: " << blocksInRebuild.load()
                   << " blocks met a rebuild, marker on the output " << worstMarker << std::endl;
         EXPECT_GT (blocksInRebuild.load(), 0) << "no block met a rebuild; voiced " << voiced;
-        EXPECT_LT (worstMarker, 0.05f * kMarkerLevel) << "voiced " << voiced;
+        EXPECT_LT (worstMarker, 0.1f * kMarkerLevel) << "voiced " << voiced;
         EXPECT_EQ (worstSilence, 0.0f);
     }
 }

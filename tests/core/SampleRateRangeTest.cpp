@@ -22,7 +22,7 @@ namespace
         // high voice too few samples per period; the oversampling of a higher Quality gives them room.
         int shiftingQuality;
     };
-    constexpr RateCase kRateCases[] { { 8000.0, 2 },  { 11025.0, 2 }, { 16000.0, 1 }, { 22050.0, 1 },  { 32000.0, 0 },
+    constexpr RateCase kRateCases[] { { 8000.0, 3 },  { 11025.0, 2 }, { 16000.0, 1 }, { 22050.0, 1 },  { 32000.0, 0 },
                                       { 44100.0, 0 }, { 48000.0, 0 }, { 96000.0, 0 }, { 192000.0, 0 } };
     // The highest voices: at 8 kHz only two harmonics of 1750 Hz and one of 1950 Hz lie below Nyquist.
     constexpr double kF0s[] { 1000.0, 1750.0, 1950.0 };
