@@ -105,8 +105,8 @@ private:
     std::uint64_t blocksPerWindow = 1;
     std::int64_t allowedWindowNs = 0;
     std::uint64_t warmupCallbacks = 0;
-    std::uint64_t windowSamples = 1;  // audio that fills a window
-    std::uint64_t warmupSamples = 0;  // audio after a reset that is not measured
+    std::uint64_t windowSamples = 1;    // audio that fills a window
+    std::uint64_t warmupSamples = 0;    // audio after a reset that is not measured
     std::uint64_t deliveredSamples = 0; // since the reset, counted until the warm-up is over
     bool started = false;
     std::uint64_t writeIndex = 0;
@@ -118,13 +118,13 @@ private:
     std::int64_t gapNs = 0;
     // The least late starts of callbacks in the window's second half, with their lags: wall time
     // less kSelectionSlope times the audio time.
-    Point waitedStart;             // among starts the device made the program wait for
+    Point waitedStart; // among starts the device made the program wait for
     double waitedStartLagNs = 0.0;
-    Point anyStart;                // among all starts
+    Point anyStart; // among all starts
     double anyStartLagNs = 0.0;
     std::int64_t previousEndWallNs = 0; // end of the callback before, since the window began
-    Point reference;               // steadyStart() of the window before, counted from this one's start
-    bool hasReference = true;    // false from a stall to the next callback
+    Point reference;                    // steadyStart() of the window before, counted from this one's start
+    bool hasReference = true;           // false from a stall to the next callback
     std::int64_t lastTimestamp = 0;
 
     // Written by the requester (values first, then the flag with release order).

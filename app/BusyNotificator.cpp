@@ -12,8 +12,8 @@ constexpr std::uint64_t kSmallBlock = 128;
 } // namespace
 
 CustomStandalonePluginHolder::BusyNotificator::BusyNotificator (Notification::Mediator* mediatorToUse,
-                                                                 BusyDetector* detectorToWatch,
-                                                                 std::function<void()> onClickToRun)
+                                                                BusyDetector* detectorToWatch,
+                                                                std::function<void()> onClickToRun)
     : mediator (mediatorToUse),
       detector (detectorToWatch),
       onClick (std::move (onClickToRun))

@@ -7,7 +7,7 @@
 #include <iostream>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <csignal>
+#include <csignal>
 #endif
 
 namespace
@@ -19,10 +19,10 @@ CustomStandaloneFilterApp::CustomStandaloneFilterApp()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // A reader of our standard output that has gone away must not end the program.
     std::signal (SIGPIPE, SIG_IGN);
-   #endif
+#endif
 
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (
         juce::Typeface::createSystemTypefaceFor (BinaryData::NotoSansCJKjpMedium_subset_otf,
@@ -37,11 +37,11 @@ juce::PropertiesFile::Options CustomStandaloneFilterApp::settingsOptions()
     options.applicationName = "Tavrosen";
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     options.folderName = "~/.config";
-   #else
+#else
     options.folderName = "";
-   #endif
+#endif
     return options;
 }
 
@@ -127,8 +127,7 @@ void CustomStandaloneFilterApp::quitOnceNoModalIsLeft()
     if (hadModal && quitRetries < kMaxQuitRetries)
     {
         ++quitRetries;
-        juce::Timer::callAfterDelay (kQuitRetryMs, []
-        {
+        juce::Timer::callAfterDelay (kQuitRetryMs, [] {
             if (auto* app = dynamic_cast<CustomStandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance()))
                 app->quitOnceNoModalIsLeft();
         });

@@ -136,9 +136,9 @@ void CustomStandaloneFilterWindow::handleMenuResult (int result)
     switch (result)
     {
         case audioSettings: pluginHolder->showAudioSettingsDialog(); break;
-        case saveState:     pluginHolder->askUserToSaveState ({}); break;
-        case loadState:     pluginHolder->askUserToLoadState ({}); break;
-        case resetState:    resetToDefaultState(); break;
+        case saveState: pluginHolder->askUserToSaveState ({}); break;
+        case loadState: pluginHolder->askUserToLoadState ({}); break;
+        case resetState: resetToDefaultState(); break;
         default: break;
     }
 }

@@ -57,7 +57,7 @@ private:
     std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton;
     Notification notification;
-    RepaintWithoutVBlank repaintWithoutVBlank{*this};
+    RepaintWithoutVBlank repaintWithoutVBlank { *this };
     BlockedCloseButton blockedCloseButton { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterWindow)

@@ -55,8 +55,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (const Notification::
         && ! juce::RuntimePermissions::isGranted (juce::RuntimePermissions::recordAudio))
     {
         juce::RuntimePermissions::request (juce::RuntimePermissions::recordAudio,
-                                           [this, preferredDefaultDeviceName] (bool granted)
-                                           { init (granted, preferredDefaultDeviceName); });
+                                           [this, preferredDefaultDeviceName] (bool granted) { init (granted, preferredDefaultDeviceName); });
     }
     else
     {
@@ -253,13 +252,13 @@ public:
                   browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
     {
         dialog.centreWithDefaultSize (nullptr);
-        dialog.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int result)
-        {
-            dialog.setVisible (false);
+        dialog.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int result) {
+                                    dialog.setVisible (false);
 
-            if (result != 0)
-                onChosen (browser.getSelectedFile (0));
-        }), false);
+                                    if (result != 0)
+                                        onChosen (browser.getSelectedFile (0));
+                                }),
+                                false);
     }
 
     ~FallbackChooser() { dialog.exitModalState (0); }
@@ -306,8 +305,7 @@ void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::
                       | (forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                                    : juce::FileBrowserComponent::openMode);
 
-    const auto useFile = [this, forSaving] (const juce::File& file)
-    {
+    const auto useFile = [this, forSaving] (const juce::File& file) {
         if (file == juce::File() || processor == nullptr)
             return;
 
@@ -381,8 +379,7 @@ void CustomStandalonePluginHolder::showAudioSettingsDialog()
     auto minIns = std::numeric_limits<int>::max(), maxIns = 0;
     auto minOuts = std::numeric_limits<int>::max(), maxOuts = 0;
 
-    const auto update = [] (int& minimum, int& maximum, int value)
-    {
+    const auto update = [] (int& minimum, int& maximum, int value) {
         minimum = juce::jmin (minimum, value);
         maximum = juce::jmax (maximum, value);
     };

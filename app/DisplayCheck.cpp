@@ -9,7 +9,7 @@ namespace DisplayCheck
 {
 juce::String problem()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     const auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
 
     // JUCE would fall back to ":0", which over ssh may be somebody else's screen.
@@ -20,7 +20,7 @@ juce::String problem()
 
     if (windowSystem == nullptr || ! windowSystem->isX11Available() || windowSystem->getDisplay() == nullptr)
         return "Tavrosen: no display could be opened at DISPLAY=\"" + name + "\"";
-   #endif
+#endif
 
     return {};
 }

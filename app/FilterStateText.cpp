@@ -8,13 +8,13 @@ namespace FilterStateText
 {
 namespace
 {
-constexpr const char* kAlphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-constexpr int kMaxDigits = 9;
+    constexpr const char* kAlphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    constexpr int kMaxDigits = 9;
 
-bool isInAlphabet (juce::juce_wchar c) noexcept
-{
-    return c > 0 && c < 128 && std::strchr (kAlphabet, static_cast<int> (c)) != nullptr;
-}
+    bool isInAlphabet (juce::juce_wchar c) noexcept
+    {
+        return c > 0 && c < 128 && std::strchr (kAlphabet, static_cast<int> (c)) != nullptr;
+    }
 } // namespace
 
 juce::String encode (const juce::MemoryBlock& data)

@@ -37,9 +37,9 @@ bool hasFixedSizeHint (::Display* display, ::Window window, juce::Rectangle<int>
 
 FixedSizeWindowHints::FixedSizeWindowHints()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     startTimerHz (kCheckHz);
-   #endif
+#endif
 }
 
 FixedSizeWindowHints::~FixedSizeWindowHints()
@@ -54,7 +54,7 @@ void FixedSizeWindowHints::timerCallback()
 
 void FixedSizeWindowHints::renew()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
 
     if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
@@ -72,5 +72,5 @@ void FixedSizeWindowHints::renew()
         if (! hasFixedSizeHint (windowSystem->getDisplay(), window, peer->getBounds()))
             windowSystem->updateConstraints (window);
     }
-   #endif
+#endif
 }

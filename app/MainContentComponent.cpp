@@ -71,13 +71,14 @@ void MainContentComponent::inputMutedChanged (bool newInputMuted)
         {
             // The banner may keep the notice longer than this component lives: act through the window.
             auto& window = owner;
-            key = mediator.setNotification (mutedNoticeText(),
-                                            Notification::Priority::Warning,
-                                            [&window] {
-                                                if (auto* holder = window.getPluginHolder())
-                                                    holder->showAudioSettingsDialog();
-                                            },
-                                            false);
+            key = mediator.setNotification (
+                mutedNoticeText(),
+                Notification::Priority::Warning,
+                [&window] {
+                    if (auto* holder = window.getPluginHolder())
+                        holder->showAudioSettingsDialog();
+                },
+                false);
         }
     }
     else if (mediator.hasNotification (key))

@@ -17,7 +17,7 @@ public:
     }
 
     NotificationData data;
-    ComponentController controller{data};
+    ComponentController controller { data };
 };
 
 Notification::Notification()
@@ -88,9 +88,9 @@ bool Notification::Mediator::requestToClose (const Key& key, bool openNext)
 
     pimpl.data.closeNotification (key);
 
-    if (!openNext)
+    if (! openNext)
         pimpl.controller.closeBanner();
-    else if (!pimpl.data.getHistory().empty())
+    else if (! pimpl.data.getHistory().empty())
         pimpl.controller.openBanner();
 
     return true;
@@ -100,7 +100,7 @@ void Notification::Mediator::renotify (const Key& key)
 {
     auto& pimpl = *notification.pimpl;
 
-    if (!pimpl.data.toLast (key))
+    if (! pimpl.data.toLast (key))
         return;
 
     pimpl.controller.openBanner();
@@ -110,7 +110,7 @@ bool Notification::Mediator::setAutoMinimizable (const Key& key, bool value, boo
 {
     auto& pimpl = *notification.pimpl;
 
-    if (!pimpl.data.setAutoMinimize (key, value))
+    if (! pimpl.data.setAutoMinimize (key, value))
         return false;
 
     // The controller reloads only a changed newest entry on its own; this carries the new flag

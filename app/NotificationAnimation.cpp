@@ -5,12 +5,11 @@
 
 juce::Point<int> lerpPoint (juce::Point<int> from, juce::Point<int> to, float t)
 {
-    const auto mix = [t] (int a, int b)
-    {
+    const auto mix = [t] (int a, int b) {
         return static_cast<int> (static_cast<float> (a) * (1.0f - t)) + static_cast<int> (static_cast<float> (b) * t);
     };
 
-    return {mix (from.x, to.x), mix (from.y, to.y)};
+    return { mix (from.x, to.x), mix (from.y, to.y) };
 }
 
 float lerpFloat (float from, float to, float t)
@@ -20,8 +19,7 @@ float lerpFloat (float from, float to, float t)
 
 juce::Colour lerpColour (juce::Colour from, juce::Colour to, float t)
 {
-    const auto mix = [t] (float a, float b)
-    { return a * (1.0f - t) + b * t; };
+    const auto mix = [t] (float a, float b) { return a * (1.0f - t) + b * t; };
 
     return juce::Colour::fromFloatRGBA (mix (from.getFloatRed(), to.getFloatRed()),
                                         mix (from.getFloatGreen(), to.getFloatGreen()),
@@ -39,7 +37,7 @@ double heronSqrt2() noexcept
     {
         const auto next = (r + 2.0 / r) / 2.0;
 
-        if (!(next < r))
+        if (! (next < r))
             return r;
 
         r = next;
@@ -78,7 +76,7 @@ Animation::Animation (StateManager& manager, const TransitionTimer& timer)
     : stateManager (manager),
       transitionTimer (timer),
       colour (notificationColour (Notification::Priority::Info).withAlpha (0.0f), lerpColour),
-      position ({0, 0}, lerpPoint)
+      position ({ 0, 0 }, lerpPoint)
 {
     stateManager.addListener (this);
 }
@@ -90,12 +88,12 @@ Animation::~Animation()
 
 juce::Point<int> Animation::opening (juce::Point<int> from, juce::Point<int> to, float t)
 {
-    return {mixTruncated (from.x, to.x, openingWeightX (t)), mixTruncated (from.y, to.y, easeOutCubic (t))};
+    return { mixTruncated (from.x, to.x, openingWeightX (t)), mixTruncated (from.y, to.y, easeOutCubic (t)) };
 }
 
 juce::Point<int> Animation::closing (juce::Point<int> from, juce::Point<int> to, float t)
 {
-    return {mixTruncated (from.x, to.x, t), mixTruncated (from.y, to.y, easeOutCubic (t))};
+    return { mixTruncated (from.x, to.x, t), mixTruncated (from.y, to.y, easeOutCubic (t)) };
 }
 
 void Animation::stateChanged (StateManager::State oldState, StateManager::State newState)
@@ -104,25 +102,25 @@ void Animation::stateChanged (StateManager::State oldState, StateManager::State 
 
     switch (newState)
     {
-    case State::Opening:
-        // A face that was out of sight enters from the right edge.
-        if (oldState == State::Hidden || oldState == State::Minimized)
-            position.jumpTo ({width, 0});
+        case State::Opening:
+            // A face that was out of sight enters from the right edge.
+            if (oldState == State::Hidden || oldState == State::Minimized)
+                position.jumpTo ({ width, 0 });
 
-        position.setTarget ({0, 0}, transitionTimer.openingFrames, opening);
-        break;
+            position.setTarget ({ 0, 0 }, transitionTimer.openingFrames, opening);
+            break;
 
-    case State::Reopening:
-        position.setTarget ({0, 0}, transitionTimer.openingFrames, opening);
-        break;
+        case State::Reopening:
+            position.setTarget ({ 0, 0 }, transitionTimer.openingFrames, opening);
+            break;
 
-    case State::Closing:
-        position.setTarget ({0, -faceHeight}, transitionTimer.closingFrames, closing);
-        break;
+        case State::Closing:
+            position.setTarget ({ 0, -faceHeight }, transitionTimer.closingFrames, closing);
+            break;
 
-    case State::Hidden:
-    case State::Open:
-    case State::Minimized:
-        break;
+        case State::Hidden:
+        case State::Open:
+        case State::Minimized:
+            break;
     }
 }

@@ -23,8 +23,8 @@ public:
     /** The value of this frame; T's default value without an interpolator. */
     [[nodiscard]] T getValue() const
     {
-        if (!lerp)
-            return T{};
+        if (! lerp)
+            return T {};
 
         const auto t = duration == 0 ? Fraction (0) : Fraction (elapsed) / Fraction (duration);
         return lerp (from, to, t);

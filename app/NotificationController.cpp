@@ -101,7 +101,7 @@ void ComponentController::dataChanged (const std::vector<NotificationInfo>& hist
     else if (history.back().key.value != 0 && history.back().key != notificationLabel.info.key)
         loadEntry (history.back());
 
-    openButton.setShown (!history.empty());
+    openButton.setShown (! history.empty());
 }
 
 void ComponentController::buttonClicked (juce::Button* button)
@@ -120,8 +120,7 @@ void ComponentController::buttonClicked (juce::Button* button)
 void ComponentController::stateChanged (StateManager::State oldState, StateManager::State newState)
 {
     using State = StateManager::State;
-    const auto crossFades = [] (State s)
-    { return s == State::Opening || s == State::Reopening; };
+    const auto crossFades = [] (State s) { return s == State::Opening || s == State::Reopening; };
 
     if (newState == State::Closing)
         notificationLabel.hover.setTarget (0.0f);
@@ -165,7 +164,7 @@ void ComponentController::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (!e.mods.isRightButtonDown())
+    if (! e.mods.isRightButtonDown())
         return;
 
     juce::PopupMenu menu;
@@ -175,8 +174,7 @@ void ComponentController::mouseDown (const juce::MouseEvent& e)
     menu.addItem (kClearAll, "Clear all notifications");
 
     juce::Component::SafePointer<ComponentController> safeThis (this);
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis, key = clicked.key] (int result)
-                        {
+    menu.showMenuAsync (juce::PopupMenu::Options(), [safeThis, key = clicked.key] (int result) {
         if (safeThis != nullptr)
             safeThis->handleMenuResult (result, key); });
 }
@@ -185,20 +183,20 @@ void ComponentController::handleMenuResult (int itemId, Notification::Key clicke
 {
     switch (itemId)
     {
-    case kMinimize:
-        closeBanner();
-        break;
+        case kMinimize:
+            closeBanner();
+            break;
 
-    case kRemove:
-        removeAndClose (clickedKey);
-        break;
+        case kRemove:
+            removeAndClose (clickedKey);
+            break;
 
-    case kClearAll:
-        data.clear();
-        closeBanner();
-        break;
+        case kClearAll:
+            data.clear();
+            closeBanner();
+            break;
 
-    default:
-        break;
+        default:
+            break;
     }
 }

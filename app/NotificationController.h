@@ -52,10 +52,10 @@ public:
     int hoverOpeningSize = 0;
     NotificationData& data;
     StateManager stateManager;
-    TransitionTimer transitionTimer{stateManager};
-    Animation animation{stateManager, transitionTimer};
+    TransitionTimer transitionTimer { stateManager };
+    Animation animation { stateManager, transitionTimer };
     OpenButton openButton;
-    NotificationLabel notificationLabel{stateManager, transitionTimer};
+    NotificationLabel notificationLabel { stateManager, transitionTimer };
 
 private:
     void layOut (int size);

@@ -8,13 +8,13 @@ juce::Colour notificationColour (Notification::Priority priority)
 
     switch (priority)
     {
-    case Notification::Priority::Info:
-        // Looked up each time, so it follows a change of the default look-and-feel.
-        return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::Slider::thumbColourId).withAlpha (alpha);
-    case Notification::Priority::Warning:
-        return juce::Colour (236, 200, 0).withAlpha (alpha);
-    case Notification::Priority::Error:
-        return juce::Colour (209, 90, 83).withAlpha (alpha);
+        case Notification::Priority::Info:
+            // Looked up each time, so it follows a change of the default look-and-feel.
+            return juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::Slider::thumbColourId).withAlpha (alpha);
+        case Notification::Priority::Warning:
+            return juce::Colour (236, 200, 0).withAlpha (alpha);
+        case Notification::Priority::Error:
+            return juce::Colour (209, 90, 83).withAlpha (alpha);
     }
 
     return {};
@@ -27,8 +27,8 @@ Notification::Key NotificationData::append (const juce::String& text,
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const Notification::Key key{nextKey++};
-    history.push_back ({key, text, priority, onClick, autoMinimize});
+    const Notification::Key key { nextKey++ };
+    history.push_back ({ key, text, priority, onClick, autoMinimize });
     notifyListeners();
     return key;
 }
@@ -87,13 +87,12 @@ bool NotificationData::setAutoMinimize (const Notification::Key& key, bool value
 
 bool NotificationData::contains (const Notification::Key& key) const
 {
-    return key.value != 0 && std::any_of (history.begin(), history.end(), [&key] (const auto& entry)
-                                          { return entry.key == key; });
+    return key.value != 0 && std::any_of (history.begin(), history.end(), [&key] (const auto& entry) { return entry.key == key; });
 }
 
 NotificationInfo NotificationData::getNewest() const
 {
-    return history.empty() ? NotificationInfo{} : history.back();
+    return history.empty() ? NotificationInfo {} : history.back();
 }
 
 void NotificationData::addListener (Listener* listener)
@@ -126,6 +125,5 @@ std::vector<NotificationInfo>::iterator NotificationData::find (const Notificati
     if (key.value == 0)
         return history.end();
 
-    return std::find_if (history.begin(), history.end(), [&key] (const auto& entry)
-                         { return entry.key == key; });
+    return std::find_if (history.begin(), history.end(), [&key] (const auto& entry) { return entry.key == key; });
 }

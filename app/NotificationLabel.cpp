@@ -50,7 +50,7 @@ void NotificationLabel::advanceFrame()
             label.setAlpha (static_cast<float> (std::min (frame - half, half)) / static_cast<float> (half));
 
         // At or past the midpoint, once per opening, so a skipped frame still lays it out.
-        if (frame >= half && !textLaidOut)
+        if (frame >= half && ! textLaidOut)
             layOutText();
     }
 
@@ -77,7 +77,7 @@ void NotificationLabel::restartCrossFade()
 
 void NotificationLabel::finishCrossFade()
 {
-    if (!textLaidOut)
+    if (! textLaidOut)
         layOutText();
 
     label.setAlpha (1.0f);

@@ -39,9 +39,9 @@ public:
     juce::Label label;
     juce::Colour background;
     NotificationInfo info;
-    AnimationValue<float> hover{0.0f, lerpFloat}; // 0 = not hovered, 1 = hovered
-    std::uint64_t textWidth = 0;                  // the label's width needed by the text, in pixels
-    std::uint64_t scrollLength = 0;               // frames the text moves in one cycle
+    AnimationValue<float> hover { 0.0f, lerpFloat }; // 0 = not hovered, 1 = hovered
+    std::uint64_t textWidth = 0;                     // the label's width needed by the text, in pixels
+    std::uint64_t scrollLength = 0;                  // frames the text moves in one cycle
     std::uint64_t scrollPosition = 0;
     int closedHeight = 0;
     int openHeight = 0;

@@ -10,7 +10,7 @@ OpenButton::OpenButton()
 
 void OpenButton::advanceFrame()
 {
-    if (!shown)
+    if (! shown)
         return;
 
     hoverFrames = isOver() ? std::min (kHoverFrames, hoverFrames + 1) : std::max (0, hoverFrames - 1);
@@ -23,7 +23,7 @@ void OpenButton::setShown (bool shouldBeShown)
     // Otherwise an empty strip would swallow the clicks meant for the editor beneath.
     setInterceptsMouseClicks (shown, false);
 
-    if (!shown)
+    if (! shown)
         setState (juce::Button::buttonNormal);
 
     repaint();
@@ -43,7 +43,7 @@ void OpenButton::paintButton (juce::Graphics& g, bool, bool)
     const auto gradientEnd = getGradientEnd();
 
     // A strip too thin for a gradient shows nothing of the colour.
-    if (!shown || gradientEnd <= 0)
+    if (! shown || gradientEnd <= 0)
         return;
 
     g.setGradientFill (juce::ColourGradient (colour, 0.0f, 0.0f,

@@ -54,33 +54,33 @@ void TransitionTimer::advanceFrame()
     using State = StateManager::State;
     const auto state = stateManager.getState();
 
-    if (state == State::Open && !autoMinimize && !hovered)
+    if (state == State::Open && ! autoMinimize && ! hovered)
         return;
 
     // Under the mouse the open face's countdown stands still.
-    if (!hovered)
+    if (! hovered)
         ++frameCount;
 
     switch (state)
     {
-    case State::Opening:
-    case State::Reopening:
-        if (frameCount >= openingFrames)
-            stateManager.setState (State::Open);
-        break;
+        case State::Opening:
+        case State::Reopening:
+            if (frameCount >= openingFrames)
+                stateManager.setState (State::Open);
+            break;
 
-    case State::Open:
-        if (autoMinimize && frameCount >= openFrames)
-            stateManager.setState (State::Closing);
-        break;
+        case State::Open:
+            if (autoMinimize && frameCount >= openFrames)
+                stateManager.setState (State::Closing);
+            break;
 
-    case State::Closing:
-        if (frameCount >= closingFrames)
-            stateManager.setState (State::Minimized);
-        break;
+        case State::Closing:
+            if (frameCount >= closingFrames)
+                stateManager.setState (State::Minimized);
+            break;
 
-    case State::Hidden:
-    case State::Minimized:
-        break;
+        case State::Hidden:
+        case State::Minimized:
+            break;
     }
 }

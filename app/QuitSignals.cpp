@@ -1,12 +1,12 @@
 #include "QuitSignals.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <cerrno>
- #include <csignal>
- #include <fcntl.h>
- #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #elif JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #endif
 
 #if JUCE_LINUX || JUCE_BSD
@@ -34,7 +34,9 @@ struct QuitSignals::Impl
     std::function<void()> onRequest;
     int readEnd = -1;
     int writeEnd = -1;
-    struct sigaction previous[kNumSignals] {};
+    struct sigaction previous[kNumSignals]
+    {
+    };
 };
 
 QuitSignals::QuitSignals (std::function<void()> onRequest)
@@ -52,8 +54,7 @@ QuitSignals::QuitSignals (std::function<void()> onRequest)
     impl->writeEnd = ends[1];
     signalPipeWriteEnd = impl->writeEnd;
 
-    juce::LinuxEventLoop::registerFdCallback (impl->readEnd, [this] (int fd)
-    {
+    juce::LinuxEventLoop::registerFdCallback (impl->readEnd, [this] (int fd) {
         char bytes[16];
         while (::read (fd, bytes, sizeof (bytes)) > 0)
         {
@@ -62,7 +63,9 @@ QuitSignals::QuitSignals (std::function<void()> onRequest)
         impl->onRequest();
     });
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onQuitSignal;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -103,8 +106,7 @@ juce::WaitableEvent quitDone { true };
 BOOL WINAPI onConsoleEvent (DWORD event)
 {
     // Runs on a thread of the system's own: hand the request to the message thread.
-    juce::MessageManager::callAsync ([]
-    {
+    juce::MessageManager::callAsync ([] {
         if (activeRequest != nullptr)
             (*activeRequest)();
     });

@@ -13,7 +13,7 @@ bool RepaintWithoutVBlank::isDrivingRepaints() const noexcept
 
 void RepaintWithoutVBlank::timerCallback()
 {
-    if (!isDrivingRepaints())
+    if (! isDrivingRepaints())
     {
         ++ticksSinceVBlank;
         return;

@@ -4,16 +4,16 @@ namespace WindowPlacement
 {
 namespace
 {
-int fitInto (int start, int length, int areaStart, int areaLength)
-{
-    return juce::jmax (areaStart, juce::jmin (start, areaStart + areaLength - length));
-}
+    int fitInto (int start, int length, int areaStart, int areaLength)
+    {
+        return juce::jmax (areaStart, juce::jmin (start, areaStart + areaLength - length));
+    }
 
-juce::Rectangle<int> fitOnto (juce::Rectangle<int> window, juce::Rectangle<int> area)
-{
-    return window.withPosition (fitInto (window.getX(), window.getWidth(), area.getX(), area.getWidth()),
-                                fitInto (window.getY(), window.getHeight(), area.getY(), area.getHeight()));
-}
+    juce::Rectangle<int> fitOnto (juce::Rectangle<int> window, juce::Rectangle<int> area)
+    {
+        return window.withPosition (fitInto (window.getX(), window.getWidth(), area.getX(), area.getWidth()),
+                                    fitInto (window.getY(), window.getHeight(), area.getY(), area.getHeight()));
+    }
 } // namespace
 
 juce::Rectangle<int> onScreen (juce::Rectangle<int> saved,

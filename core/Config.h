@@ -45,8 +45,7 @@ namespace StrFunc
 {
     inline ParameterStringFunction qualityFunc()
     {
-        return [] (float value, int) -> juce::String
-        {
+        return [] (float value, int) -> juce::String {
             static const char* const names[] = { "Very Low", "Low", "Middle", "High", "Very High", "Ultimate" };
             int q = -1;
             if (! truncateToInt (value, q) || q < 0 || q > 5)
@@ -57,8 +56,7 @@ namespace StrFunc
 
     inline ParameterStringFunction intFunc()
     {
-        return [] (float value, int) -> juce::String
-        {
+        return [] (float value, int) -> juce::String {
             int i = 0;
             if (! truncateToInt (value, i))
                 i = 0;
@@ -68,8 +66,7 @@ namespace StrFunc
 
     inline ParameterStringFunction percentFunc()
     {
-        return [] (float value, int) -> juce::String
-        {
+        return [] (float value, int) -> juce::String {
             const float percent = ratio (value) * 100.0f;
             int p = 0;
             if (! truncateToInt (percent, p))
@@ -80,8 +77,7 @@ namespace StrFunc
 
     inline ParameterStringFunction decibelFunc()
     {
-        return [] (float value, int) -> juce::String
-        {
+        return [] (float value, int) -> juce::String {
             std::stringstream stream;
             stream << std::fixed << std::setprecision (1) << static_cast<double> (value);
             return juce::String (stream.str()) + "dB";

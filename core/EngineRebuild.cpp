@@ -6,11 +6,11 @@
 
 namespace
 {
-    int truncated (float value) noexcept
-    {
-        int result = 0;
-        return Config::truncateToInt (value, result) ? result : 0;
-    }
+int truncated (float value) noexcept
+{
+    int result = 0;
+    return Config::truncateToInt (value, result) ? result : 0;
+}
 } // namespace
 
 void VarnolithAudioProcessor::reassignParameter()

@@ -7,61 +7,61 @@
 
 namespace
 {
-    constexpr int kMaxOrder = 14;
-    constexpr int kMaxLagOrder = 16;
-    constexpr float kShortestLagPeriod = 16.0f;
-    constexpr int kMaxDipSearches = 16;
-    constexpr float kLagDipLevel = 0.15f;
-    constexpr float kPeakFloor = 0.05f;
-    constexpr float kHarmonicTolerance = 0.06f;
-    constexpr double kLagGainFloor = 0.25;
-    constexpr float kPeriodShare = 0.8f;
-    constexpr float kStageBMinimumHz = 100.0f;
+constexpr int kMaxOrder = 14;
+constexpr int kMaxLagOrder = 16;
+constexpr float kShortestLagPeriod = 16.0f;
+constexpr int kMaxDipSearches = 16;
+constexpr float kLagDipLevel = 0.15f;
+constexpr float kPeakFloor = 0.05f;
+constexpr float kHarmonicTolerance = 0.06f;
+constexpr double kLagGainFloor = 0.25;
+constexpr float kPeriodShare = 0.8f;
+constexpr float kStageBMinimumHz = 100.0f;
 
-    // A band edge as a bin index; anything that no bin can hold becomes the nearest end.
-    int toBin (float value, int limit) noexcept
-    {
-        if (! (value >= 0.0f))
-            return 0;
-        if (! (value < static_cast<float> (limit)))
-            return limit;
-        return static_cast<int> (value);
-    }
+// A band edge as a bin index; anything that no bin can hold becomes the nearest end.
+int toBin (float value, int limit) noexcept
+{
+    if (! (value >= 0.0f))
+        return 0;
+    if (! (value < static_cast<float> (limit)))
+        return limit;
+    return static_cast<int> (value);
+}
 
-    // Climbs from i to a local peak of a; -1 when it leaves (0, limit). a needs limit + 1 entries.
-    int climb (const float* a, int i, int limit) noexcept
-    {
-        while (i > 0 && i < limit)
-        {
-            const float l = a[i - 1];
-            const float c = a[i];
-            const float r = a[i + 1];
-            if ((c > l && c >= r) || c == l || c == r)
-                return i;
-            i += (c > l) ? 1 : -1; // an unordered comparison moves left
-        }
-        return -1;
-    }
-
-    // Abscissa of the parabola through (i - 1, l), (i, c), (i + 1, r); NaN for a flat top.
-    float vertex (const float* a, int i) noexcept
+// Climbs from i to a local peak of a; -1 when it leaves (0, limit). a needs limit + 1 entries.
+int climb (const float* a, int i, int limit) noexcept
+{
+    while (i > 0 && i < limit)
     {
         const float l = a[i - 1];
         const float c = a[i];
         const float r = a[i + 1];
-        const float curvature = l - 2.0f * c + r;
-        if (curvature == 0.0f)
-            return std::nanf ("");
-        return static_cast<float> (i) + 0.5f * (l - r) / curvature;
+        if ((c > l && c >= r) || c == l || c == r)
+            return i;
+        i += (c > l) ? 1 : -1; // an unordered comparison moves left
     }
+    return -1;
+}
 
-    // A start bin for a climb, or -1 when the value is no usable index.
-    int startBin (float value, int limit) noexcept
-    {
-        if (! (value >= 1.0f && value < static_cast<float> (limit)))
-            return -1;
-        return static_cast<int> (value);
-    }
+// Abscissa of the parabola through (i - 1, l), (i, c), (i + 1, r); NaN for a flat top.
+float vertex (const float* a, int i) noexcept
+{
+    const float l = a[i - 1];
+    const float c = a[i];
+    const float r = a[i + 1];
+    const float curvature = l - 2.0f * c + r;
+    if (curvature == 0.0f)
+        return std::nanf ("");
+    return static_cast<float> (i) + 0.5f * (l - r) / curvature;
+}
+
+// A start bin for a climb, or -1 when the value is no usable index.
+int startBin (float value, int limit) noexcept
+{
+    if (! (value >= 1.0f && value < static_cast<float> (limit)))
+        return -1;
+    return static_cast<int> (value);
+}
 } // namespace
 
 FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, float rate, float low, float high)
@@ -75,40 +75,35 @@ FlexiblePitchDetector::FlexiblePitchDetector (int fftOrder, int extraOrder, floa
       detectionLow (low),
       detectionHigh (high),
       rmsLength (longLength),
-      peakBegin ([this]
-                 {
-                     const float k = static_cast<float> (paddedLength) / static_cast<float> (sampleRate);
-                     return toBin (static_cast<float> (sampleRate) / (k * std::ceil (detectionHigh / k)), paddedLength / 2);
-                 }()),
-      peakEnd ([this]
-               {
-                   const float k = static_cast<float> (paddedLength) / static_cast<float> (sampleRate);
-                   return toBin (static_cast<float> (sampleRate) / (k * std::floor (detectionLow / k)), paddedLength / 2);
-               }()),
-      bandBegin ([this]
-                 {
-                     const float h = static_cast<float> (paddedLength / 2 - 1);
-                     const float q = static_cast<float> (sampleRate / 2);
-                     return toBin (detectionLow * h / q, paddedLength / 2);
-                 }()),
-      bandEnd ([this]
-               {
-                   const float h = static_cast<float> (paddedLength / 2 - 1);
-                   const float q = static_cast<float> (sampleRate / 2);
-                   return toBin (2.0f * detectionHigh * h / q, paddedLength / 2);
-               }()),
+      peakBegin ([this] {
+          const float k = static_cast<float> (paddedLength) / static_cast<float> (sampleRate);
+          return toBin (static_cast<float> (sampleRate) / (k * std::ceil (detectionHigh / k)), paddedLength / 2);
+      }()),
+      peakEnd ([this] {
+          const float k = static_cast<float> (paddedLength) / static_cast<float> (sampleRate);
+          return toBin (static_cast<float> (sampleRate) / (k * std::floor (detectionLow / k)), paddedLength / 2);
+      }()),
+      bandBegin ([this] {
+          const float h = static_cast<float> (paddedLength / 2 - 1);
+          const float q = static_cast<float> (sampleRate / 2);
+          return toBin (detectionLow * h / q, paddedLength / 2);
+      }()),
+      bandEnd ([this] {
+          const float h = static_cast<float> (paddedLength / 2 - 1);
+          const float q = static_cast<float> (sampleRate / 2);
+          return toBin (2.0f * detectionHigh * h / q, paddedLength / 2);
+      }()),
       lagBins (std::clamp (bandEnd, paddedLength / 32, paddedLength / 2 - 1)),
-      lagStep ([this]
-               {
-                   // Sampled at whole lags, the lag function of a voice with a period of four or
-                   // five samples (2 kHz at 8 kHz) misses the peak at its period and reads the
-                   // next multiple, an octave or more low; finer lags hold the peak.
-                   int step = 1;
-                   const float shortest = static_cast<float> (sampleRate) / detectionHigh;
-                   while (shortest * static_cast<float> (step) < kShortestLagPeriod && (paddedLength * step) < (1 << kMaxLagOrder))
-                       step *= 2;
-                   return step;
-               }()),
+      lagStep ([this] {
+          // Sampled at whole lags, the lag function of a voice with a period of four or
+          // five samples (2 kHz at 8 kHz) misses the peak at its period and reads the
+          // next multiple, an octave or more low; finer lags hold the peak.
+          int step = 1;
+          const float shortest = static_cast<float> (sampleRate) / detectionHigh;
+          while (shortest * static_cast<float> (step) < kShortestLagPeriod && (paddedLength * step) < (1 << kMaxLagOrder))
+              step *= 2;
+          return step;
+      }()),
       lagLength (paddedLength * lagStep),
       currentPitch ((low + high) * 0.5f),
       squareRing (static_cast<std::size_t> (rmsLength)),
@@ -186,7 +181,7 @@ bool FlexiblePitchDetector::analyse() noexcept
     shortRing.copyOldestFirst (shortFrame.data);
     // Both frames go through one transform; the short spectrum is only read by the second stage.
     vesk::sig::Spectrum::magnitudePair (longSpectrum, longFrame.data, longMagnitude.data,
-                             shortSpectrum, shortFrame.data, shortMagnitude.data);
+                                        shortSpectrum, shortFrame.data, shortMagnitude.data);
 
     // Band-normalised half spectrum.
     if (bandEnd <= bandBegin)
@@ -248,8 +243,7 @@ int FlexiblePitchDetector::countPeaks (float low, float range, float period) noe
     // that stand off the harmonic spacing of the period count, which noise and whisper are full
     // of and a voice of any pitch is not. Without a period every peak counts.
     const int t = paddedLength / 4;
-    const auto level = [&] (int i)
-    {
+    const auto level = [&] (int i) {
         const float v = (longMagnitude[static_cast<std::size_t> (i)] - low) / range;
         return v < kPeakFloor ? kPeakFloor : v;
     };
@@ -263,8 +257,7 @@ int FlexiblePitchDetector::countPeaks (float low, float range, float period) noe
     // sixteenth of the spacing of a whole number of harmonics. Weak harmonics under the floor
     // leave gaps of several spacings.
     const float spacing = period > 0.0f ? static_cast<float> (paddedLength) / period : 0.0f;
-    const auto offHarmonic = [spacing] (float gap)
-    {
+    const auto offHarmonic = [spacing] (float gap) {
         if (! (spacing > 0.0f))
             return true;
         const float harmonics = gap / spacing;

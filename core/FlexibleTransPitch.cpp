@@ -10,33 +10,33 @@
 
 namespace
 {
-    constexpr float kTwoPi = 6.2831853f;
-    // Bounds of the level correction of one grain; a grain whose repeats cancel (a pure tone
-    // shifted by an octave) is not raised further.
-    constexpr float kMinLevelGain = 0.25f;
-    constexpr float kMaxLevelGain = 4.0f;
-    // The period of the voice is looked for this far (a fraction) around the detected one: the
-    // detector's lag behind a glide, never an octave.
-    constexpr float kPeriodSearchRange = 0.1f;
-    // The period search compares samples at about this rate (Hz), whatever the oversampling.
-    constexpr int kPeriodSearchRate = 32000;
-    // Normalised difference between two periods above which the input shows no clear period.
-    constexpr float kMaxPeriodDifference = 0.3f;
-    // A period's energy is taken to have a centre when the circular mean of its distribution
-    // reaches this share of the total: a clear pulse, not two lumps of formant ringing.
-    constexpr float kMinConcentration = 0.5f;
+constexpr float kTwoPi = 6.2831853f;
+// Bounds of the level correction of one grain; a grain whose repeats cancel (a pure tone
+// shifted by an octave) is not raised further.
+constexpr float kMinLevelGain = 0.25f;
+constexpr float kMaxLevelGain = 4.0f;
+// The period of the voice is looked for this far (a fraction) around the detected one: the
+// detector's lag behind a glide, never an octave.
+constexpr float kPeriodSearchRange = 0.1f;
+// The period search compares samples at about this rate (Hz), whatever the oversampling.
+constexpr int kPeriodSearchRate = 32000;
+// Normalised difference between two periods above which the input shows no clear period.
+constexpr float kMaxPeriodDifference = 0.3f;
+// A period's energy is taken to have a centre when the circular mean of its distribution
+// reaches this share of the total: a clear pulse, not two lumps of formant ringing.
+constexpr float kMinConcentration = 0.5f;
 
-    int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
+int ceilToInt (float x) noexcept { return static_cast<int> (std::ceil (x)); }
 
-    // Symmetric Hann window of n points, zero at both ends; a grain too short to have a middle is
-    // silent, even when its samples are not finite.
-    void applyHann (float* x, int n) noexcept
-    {
-        if (n < 3)
-            std::fill_n (x, std::max (n, 0), 0.0f);
-        else
-            vesk::sig::winHannInPlace (x, n);
-    }
+// Symmetric Hann window of n points, zero at both ends; a grain too short to have a middle is
+// silent, even when its samples are not finite.
+void applyHann (float* x, int n) noexcept
+{
+    if (n < 3)
+        std::fill_n (x, std::max (n, 0), 0.0f);
+    else
+        vesk::sig::winHannInPlace (x, n);
+}
 } // namespace
 
 FlexibleTransPitch::FlexibleTransPitch (bool lowLatencyMode, int fftSize, int oversamplingFactor, int processSize,
@@ -94,14 +94,12 @@ int FlexibleTransPitch::transpose (const float* oversampled, float pitchHz, floa
 
     // A grain cut one period of the input long is repeated at that period over the ratio, so the
     // output's pitch follows the very periods it is made of; others follow the detected pitch.
-    const auto synthesisStep = [&] (int at)
-    {
+    const auto synthesisStep = [&] (int at) {
         return alignedPeriod > 0.0f ? scale / alignedPeriod : synthesisStart + static_cast<float> (at) * synthesisSlope;
     };
 
     int l = 0;
-    const auto synthesiseUpTo = [&] (int end)
-    {
+    const auto synthesiseUpTo = [&] (int end) {
         for (; l < end; ++l)
         {
             float q = synthesisPhase + synthesisStep (l);
@@ -209,8 +207,7 @@ int FlexibleTransPitch::alignMark (int due) noexcept
     const float afterEnergy = energy[count] - energy[longest];
     if (! (afterEnergy > 0.0f))
         return due;
-    const auto difference = [&] (int lag)
-    {
+    const auto difference = [&] (int lag) {
         const float total = afterEnergy + energy[longest - lag + window] - energy[longest - lag];
         return 1.0f - 2.0f * vesk::sig::dotProd (after - lag, after, window) / total;
     };

@@ -60,11 +60,11 @@ private:
     const float minPitch;
     const float maxPitch;
     int grainHalf = 0;
-    int laidIndex = 0; // output index where the current grain was last laid, this chunk's indices
-    bool grainLaid = false; // whether the current grain has been laid since it was cut
-    float inputPower = 0.0f; // mean square of the input the current grain was cut from
+    int laidIndex = 0;          // output index where the current grain was last laid, this chunk's indices
+    bool grainLaid = false;     // whether the current grain has been laid since it was cut
+    float inputPower = 0.0f;    // mean square of the input the current grain was cut from
     float alignedPeriod = 0.0f; // of the last mark, in oversampled samples; 0 when it was not aligned
-    const int searchStride; // oversampled samples per step of the period search
+    const int searchStride;     // oversampled samples per step of the period search
     vesk::container::fixed_array<float> searchSamples;
     vesk::container::fixed_array<float> searchEnergy; // running sums of the squared searchSamples
     vesk::container::fixed_array<float> grain;

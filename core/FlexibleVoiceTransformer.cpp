@@ -9,41 +9,41 @@
 
 namespace
 {
-    constexpr int kMaxOrder = 14;
-    constexpr int kMaxProcessSize = 1 << 16;
-    constexpr int kMaxStages = 4;
-    constexpr int kMaxTableOrder = 14;
-    // Formant factors are clamped to [kMinRatio, kMaxRatio], which bounds every buffer below.
-    constexpr float kMinRatio = 0.5f;
-    constexpr float kMaxRatio = 2.0f;
-    constexpr float kMinSampleRate = 1000.0f;
-    constexpr float kMaxSampleRate = 768000.0f;
+constexpr int kMaxOrder = 14;
+constexpr int kMaxProcessSize = 1 << 16;
+constexpr int kMaxStages = 4;
+constexpr int kMaxTableOrder = 14;
+// Formant factors are clamped to [kMinRatio, kMaxRatio], which bounds every buffer below.
+constexpr float kMinRatio = 0.5f;
+constexpr float kMaxRatio = 2.0f;
+constexpr float kMinSampleRate = 1000.0f;
+constexpr float kMaxSampleRate = 768000.0f;
 
-    float usableRate (float rate) noexcept
-    {
-        return std::isfinite (rate) ? std::clamp (rate, kMinSampleRate, kMaxSampleRate) : 44100.0f;
-    }
+float usableRate (float rate) noexcept
+{
+    return std::isfinite (rate) ? std::clamp (rate, kMinSampleRate, kMaxSampleRate) : 44100.0f;
+}
 
-    // The detection range must leave room for two periods per grain and stay below Nyquist.
-    float usableLow (const FlexibleVoiceTransformer::InitializeData& d) noexcept
-    {
-        const float nyquist = usableRate (d.sampleRate) * 0.5f;
-        return std::isfinite (d.detectionLow) ? std::clamp (d.detectionLow, 20.0f, nyquist * 0.25f) : 50.0f;
-    }
+// The detection range must leave room for two periods per grain and stay below Nyquist.
+float usableLow (const FlexibleVoiceTransformer::InitializeData& d) noexcept
+{
+    const float nyquist = usableRate (d.sampleRate) * 0.5f;
+    return std::isfinite (d.detectionLow) ? std::clamp (d.detectionLow, 20.0f, nyquist * 0.25f) : 50.0f;
+}
 
-    float usableHigh (const FlexibleVoiceTransformer::InitializeData& d) noexcept
-    {
-        const float nyquist = usableRate (d.sampleRate) * 0.5f;
-        const float low = usableLow (d);
-        return std::isfinite (d.detectionHigh) ? std::clamp (d.detectionHigh, low, nyquist * 0.5f) : std::max (low, 800.0f);
-    }
+float usableHigh (const FlexibleVoiceTransformer::InitializeData& d) noexcept
+{
+    const float nyquist = usableRate (d.sampleRate) * 0.5f;
+    const float low = usableLow (d);
+    return std::isfinite (d.detectionHigh) ? std::clamp (d.detectionHigh, low, nyquist * 0.5f) : std::max (low, 800.0f);
+}
 
-    // The curve's proportion y (0..1) as a factor 0.5..2; 0.5 gives 1.
-    float ratioOf (float y) noexcept
-    {
-        const float r = Config::ratio (y);
-        return std::isfinite (r) ? std::clamp (r, kMinRatio, kMaxRatio) : 1.0f;
-    }
+// The curve's proportion y (0..1) as a factor 0.5..2; 0.5 gives 1.
+float ratioOf (float y) noexcept
+{
+    const float r = Config::ratio (y);
+    return std::isfinite (r) ? std::clamp (r, kMinRatio, kMaxRatio) : 1.0f;
+}
 } // namespace
 
 FlexibleVoiceTransformer::BufferData::BufferData (int chunkLength, int oversamplingFactor, float maxRatio)

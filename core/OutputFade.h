@@ -42,9 +42,9 @@ private:
     std::atomic<int> fadeLength;
     std::atomic<bool> restartPending { false };
     std::atomic<bool> crossFadePending { false };
-    RingBuffer heard;                                  // the last samples that went out
-    vesk::container::fixed_array<float> fadeSource;    // those samples, newest first, frozen at a gap
-    int fadeOutPosition = kMaxLength;                  // samples of the fade-out played so far
-    int fadeInPosition = 0;                            // samples of the fade-in played so far
+    RingBuffer heard;                               // the last samples that went out
+    vesk::container::fixed_array<float> fadeSource; // those samples, newest first, frozen at a gap
+    int fadeOutPosition = kMaxLength;               // samples of the fade-out played so far
+    int fadeInPosition = 0;                         // samples of the fade-in played so far
     bool inGap = true;
 };

@@ -4,42 +4,39 @@
 
 namespace
 {
-    template <typename T>
-    std::unique_ptr<juce::AudioParameterFloat> makeIntParameter (const ParameterConfig<T>& config)
-    {
-        // Stored as a continuous float; every reader truncates it toward zero.
-        const ParameterConfig<float> asFloat { config.id, config.name, static_cast<float> (config.defaultValue),
-                                               { static_cast<float> (config.range.getStart()),
-                                                 static_cast<float> (config.range.getEnd()) },
-                                               config.strFunc };
-        return asFloat.makeParameter();
-    }
+template <typename T>
+std::unique_ptr<juce::AudioParameterFloat> makeIntParameter (const ParameterConfig<T>& config)
+{
+    // Stored as a continuous float; every reader truncates it toward zero.
+    const ParameterConfig<float> asFloat { config.id, config.name, static_cast<float> (config.defaultValue), { static_cast<float> (config.range.getStart()), static_cast<float> (config.range.getEnd()) }, config.strFunc };
+    return asFloat.makeParameter();
+}
 
-    juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add (std::make_unique<juce::AudioParameterBool> (
-            juce::ParameterID { juce::String (Config::kLowLatencyMode.id), 1 },
-            juce::String (Config::kLowLatencyMode.name),
-            Config::kLowLatencyMode.defaultValue,
-            juce::AudioParameterBoolAttributes().withLabel ({})));
-        layout.add (makeIntParameter (Config::kQuality));
-        layout.add (Config::kDetectionHzLow.makeParameter());
-        layout.add (Config::kDetectionHzHigh.makeParameter());
-        layout.add (Config::kNoisegateThreshold.makeParameter());
-        layout.add (makeIntParameter (Config::kZerocrossThreshold));
-        layout.add (Config::kGain.makeParameter());
-        layout.add (Config::kFormant.makeParameter());
-        layout.add (Config::kPitch.makeParameter());
-        return layout;
-    }
+juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID { juce::String (Config::kLowLatencyMode.id), 1 },
+        juce::String (Config::kLowLatencyMode.name),
+        Config::kLowLatencyMode.defaultValue,
+        juce::AudioParameterBoolAttributes().withLabel ({})));
+    layout.add (makeIntParameter (Config::kQuality));
+    layout.add (Config::kDetectionHzLow.makeParameter());
+    layout.add (Config::kDetectionHzHigh.makeParameter());
+    layout.add (Config::kNoisegateThreshold.makeParameter());
+    layout.add (makeIntParameter (Config::kZerocrossThreshold));
+    layout.add (Config::kGain.makeParameter());
+    layout.add (Config::kFormant.makeParameter());
+    layout.add (Config::kPitch.makeParameter());
+    return layout;
+}
 
-    void replaceNonFinite (float* samples, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            if (! std::isfinite (samples[i]))
-                samples[i] = 0.0f;
-    }
+void replaceNonFinite (float* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
 } // namespace
 
 VarnolithAudioProcessor::VarnolithAudioProcessor()

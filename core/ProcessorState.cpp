@@ -8,24 +8,24 @@
 
 namespace
 {
-    constexpr int kStateVersion = 260;
+constexpr int kStateVersion = 260;
 
-    /** Stored parameter values that are not finite numbers fall back to the parameter's default. */
-    void replaceNonFiniteValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+/** Stored parameter values that are not finite numbers fall back to the parameter's default. */
+void replaceNonFiniteValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
     {
-        for (auto child : state)
-        {
-            auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
-            if (parameter == nullptr || ! child.hasProperty ("value"))
-                continue;
+        auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+        if (parameter == nullptr || ! child.hasProperty ("value"))
+            continue;
 
-            const auto stored = child.getProperty ("value");
-            const double value = stored.isString() ? stored.toString().getDoubleValue() : static_cast<double> (stored);
-            const bool numeric = stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool() || stored.isString();
-            if (! numeric || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
-                child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        }
+        const auto stored = child.getProperty ("value");
+        const double value = stored.isString() ? stored.toString().getDoubleValue() : static_cast<double> (stored);
+        const bool numeric = stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool() || stored.isString();
+        if (! numeric || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
+}
 } // namespace
 
 corla::PointsData VarnolithAudioProcessor::runningCurve() const

@@ -4,8 +4,8 @@ namespace StateBytes
 {
 namespace
 {
-// A real state nests two levels deep.
-constexpr int kMaxXmlDepth = 16;
+    // A real state nests two levels deep.
+    constexpr int kMaxXmlDepth = 16;
 } // namespace
 
 bool nestsShallowly (const void* data, int sizeInBytes)

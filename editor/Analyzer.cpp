@@ -8,13 +8,13 @@
 
 namespace
 {
-    // Transforms beyond 2^16 points are far more than any display needs.
-    constexpr int kMaxOrder = 16;
+// Transforms beyond 2^16 points are far more than any display needs.
+constexpr int kMaxOrder = 16;
 
-    int clampedOrder (int order) noexcept { return std::clamp (order, 0, kMaxOrder); }
+int clampedOrder (int order) noexcept { return std::clamp (order, 0, kMaxOrder); }
 
-    // More lines than this would be unreadable; it also bounds the loop for absurd ranges.
-    constexpr std::size_t kMaxDecibelTicks = 100;
+// More lines than this would be unreadable; it also bounds the loop for absurd ranges.
+constexpr std::size_t kMaxDecibelTicks = 100;
 } // namespace
 
 Analyzer::Analyzer (int windowOrder_, int fftOrder_, juce::Range<float> hzRange_, int sampleRate_, Style style_)

@@ -4,14 +4,14 @@
 
 namespace
 {
-    constexpr int kLabelHeight = 20;
-    // Between a label and its line, and between a level label and the right edge.
-    constexpr int kLabelGap = 4;
+constexpr int kLabelHeight = 20;
+// Between a label and its line, and between a level label and the right edge.
+constexpr int kLabelGap = 4;
 
-    int textWidth (const juce::String& text, const juce::Font& font)
-    {
-        return static_cast<int> (std::ceil (font.getStringWidthFloat (text)));
-    }
+int textWidth (const juce::String& text, const juce::Font& font)
+{
+    return static_cast<int> (std::ceil (font.getStringWidthFloat (text)));
+}
 } // namespace
 
 template <typename T>
@@ -79,10 +79,10 @@ AnalyzerDrawer<T>::rulerLabels (Analyzer::Style style, const std::vector<T>& hzT
         if (! std::isfinite (y))
             continue;
 
-        const auto text = juce::String ((int) (t + bottom)) + "dB";
+        const auto text = juce::String ((int)(t + bottom)) + "dB";
         const int width = textWidth (text, font);
-        const int top = juce::jmax (static_cast<int> (bounds.getY()), (int) (bounds.getY() + y) - kLabelHeight);
-        labels.push_back ({ text, { (int) bounds.getRight() - kLabelGap - width, top, width, kLabelHeight } });
+        const int top = juce::jmax (static_cast<int> (bounds.getY()), (int)(bounds.getY() + y) - kLabelHeight);
+        labels.push_back ({ text, { (int)bounds.getRight() - kLabelGap - width, top, width, kLabelHeight } });
     }
     const auto levelLabels = labels.size();
 
@@ -93,7 +93,7 @@ AnalyzerDrawer<T>::rulerLabels (Analyzer::Style style, const std::vector<T>& hzT
             continue;
 
         const auto text = Analyzer::frequencyLabel (t);
-        auto box = frequencyLabelBox (text, x, (int) bounds.getBottom() - kLabelHeight, bounds, font);
+        auto box = frequencyLabelBox (text, x, (int)bounds.getBottom() - kLabelHeight, bounds, font);
 
         // Where a level label already sits (the bottom right corner), move up along the line.
         for (std::size_t i = 0; i < levelLabels; ++i)

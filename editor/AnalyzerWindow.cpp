@@ -6,14 +6,14 @@
 
 namespace
 {
-    constexpr juce::Range<float> kAnalyzerWindowHzRange { 50.0f, 5000.0f };
-    constexpr int kWidth = 640;
-    constexpr int kHeight = 480;
+constexpr juce::Range<float> kAnalyzerWindowHzRange { 50.0f, 5000.0f };
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
 
-    int truncatedRate (double sampleRate) noexcept
-    {
-        return sampleRate >= 0.0 && sampleRate < 2.0e9 ? static_cast<int> (sampleRate) : 0;
-    }
+int truncatedRate (double sampleRate) noexcept
+{
+    return sampleRate >= 0.0 && sampleRate < 2.0e9 ? static_cast<int> (sampleRate) : 0;
+}
 } // namespace
 
 std::pair<int, int> AnalyzerWindow::ordersFor (double sampleRate) noexcept

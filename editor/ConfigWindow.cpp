@@ -4,10 +4,10 @@
 
 namespace
 {
-    constexpr int kContentWidth = 500;
-    constexpr int kContentHeight = 200;
-    constexpr int kRowHeight = 30;
-    constexpr int kMargin = 10;
+constexpr int kContentWidth = 500;
+constexpr int kContentHeight = 200;
+constexpr int kRowHeight = 30;
+constexpr int kMargin = 10;
 } // namespace
 
 //==============================================================================
@@ -120,8 +120,7 @@ void ConfigWindow::ContentComponent::addSliderRow (ParameterLine<juce::Slider>& 
         processor.parameters, juce::String (config.id), *slider);
 
     // A typed "nan" or "inf" leaves the value where it was instead of reaching the parameter.
-    slider->valueFromTextFunction = [s = slider.get(), parse = slider->valueFromTextFunction] (const juce::String& text)
-    {
+    slider->valueFromTextFunction = [s = slider.get(), parse = slider->valueFromTextFunction] (const juce::String& text) {
         if (! std::isfinite (text.getFloatValue()))
             return s->getValue();
         const double value = parse != nullptr ? parse (text) : text.getDoubleValue();

@@ -4,21 +4,21 @@
 
 namespace
 {
-    juce::Colour inverseOf (juce::Colour c)
-    {
-        return juce::Colour::fromRGBA (static_cast<juce::uint8> (c.getRed() ^ 0xff),
-                                       static_cast<juce::uint8> (c.getGreen() ^ 0xff),
-                                       static_cast<juce::uint8> (c.getBlue() ^ 0xff),
-                                       c.getAlpha());
-    }
+juce::Colour inverseOf (juce::Colour c)
+{
+    return juce::Colour::fromRGBA (static_cast<juce::uint8> (c.getRed() ^ 0xff),
+                                   static_cast<juce::uint8> (c.getGreen() ^ 0xff),
+                                   static_cast<juce::uint8> (c.getBlue() ^ 0xff),
+                                   c.getAlpha());
+}
 
-    void strokeTrack (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float width)
-    {
-        juce::Path path;
-        path.startNewSubPath (from);
-        path.lineTo (to);
-        g.strokePath (path, { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
-    }
+void strokeTrack (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float width)
+{
+    juce::Path path;
+    path.startNewSubPath (from);
+    path.lineTo (to);
+    g.strokePath (path, { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+}
 } // namespace
 
 ParameterSliderLookAndFeel::ParameterSliderLookAndFeel (std::function<float()> source, juce::Colour colour)

@@ -4,10 +4,10 @@
 
 namespace
 {
-    constexpr int kTrackLength = 236;
-    constexpr int kButtonHeight = 20;
-    // The project's version, as the application object reports it too.
-    constexpr const char* kVersion = JucePlugin_VersionString;
+constexpr int kTrackLength = 236;
+constexpr int kButtonHeight = 20;
+// The project's version, as the application object reports it too.
+constexpr const char* kVersion = JucePlugin_VersionString;
 } // namespace
 
 VarnolithAudioProcessorEditor::VarnolithAudioProcessorEditor (VarnolithAudioProcessor& p)

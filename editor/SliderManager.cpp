@@ -12,63 +12,63 @@
 
 namespace
 {
-    juce::String gainText (float decibels)
-    {
-        return juce::String (decibels, 1) + "dB";
-    }
+juce::String gainText (float decibels)
+{
+    return juce::String (decibels, 1) + "dB";
+}
 
-    /** Truncates toward zero; a value no int can hold reads as 0. */
-    int toInt (float value)
-    {
-        int result = 0;
-        return Config::truncateToInt (value, result) ? result : 0;
-    }
+/** Truncates toward zero; a value no int can hold reads as 0. */
+int toInt (float value)
+{
+    int result = 0;
+    return Config::truncateToInt (value, result) ? result : 0;
+}
 
-    /** Truncates toward zero, except that a value within float noise of a whole number is that
-        number: 105 % typed is the slider value 0.525, whose factor 1.05f times 100 is 104.99999. */
-    int wholePart (float value)
-    {
-        const float nearest = std::round (value);
-        return toInt (std::abs (value - nearest) < 1.0e-3f ? nearest : value);
-    }
+/** Truncates toward zero, except that a value within float noise of a whole number is that
+    number: 105 % typed is the slider value 0.525, whose factor 1.05f times 100 is 104.99999. */
+int wholePart (float value)
+{
+    const float nearest = std::round (value);
+    return toInt (std::abs (value - nearest) < 1.0e-3f ? nearest : value);
+}
 
-    int percentOf (float v) { return wholePart (Config::ratio (v) * 100.0f); }
-    int centsOf (float v) { return wholePart (std::log2 (Config::ratio (v)) * 1200.0f); }
+int percentOf (float v) { return wholePart (Config::ratio (v) * 100.0f); }
+int centsOf (float v) { return wholePart (std::log2 (Config::ratio (v)) * 1200.0f); }
 
-    juce::String percentText (float v) { return juce::String (percentOf (v)) + "%"; }
-    juce::String centText (float v) { return juce::String (centsOf (v)) + "cent"; }
+juce::String percentText (float v) { return juce::String (percentOf (v)) + "%"; }
+juce::String centText (float v) { return juce::String (centsOf (v)) + "cent"; }
 
-    float valueOf (const juce::Slider& slider)
-    {
-        return static_cast<float> (slider.getValue());
-    }
+float valueOf (const juce::Slider& slider)
+{
+    return static_cast<float> (slider.getValue());
+}
 
-    /** The number typed into a field, bare or followed by its unit; nothing for any other text and
-        for a number no float can hold. */
-    std::optional<double> typedNumber (const juce::String& typed, const juce::String& unit)
-    {
-        auto text = typed.trim();
-        if (text.endsWithIgnoreCase (unit))
-            text = text.dropLastCharacters (unit.length()).trimEnd();
-        if (text.startsWithChar ('+'))
-            text = text.substring (1);
+/** The number typed into a field, bare or followed by its unit; nothing for any other text and
+    for a number no float can hold. */
+std::optional<double> typedNumber (const juce::String& typed, const juce::String& unit)
+{
+    auto text = typed.trim();
+    if (text.endsWithIgnoreCase (unit))
+        text = text.dropLastCharacters (unit.length()).trimEnd();
+    if (text.startsWithChar ('+'))
+        text = text.substring (1);
 
-        const auto chars = text.toStdString();
-        double value = 0.0;
-        const auto* end = chars.data() + chars.size();
-        const auto [stop, error] = std::from_chars (chars.data(), end, value);
-        if (chars.empty() || error != std::errc() || stop != end
-            || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
-            return std::nullopt;
-        return value;
-    }
+    const auto chars = text.toStdString();
+    double value = 0.0;
+    const auto* end = chars.data() + chars.size();
+    const auto [stop, error] = std::from_chars (chars.data(), end, value);
+    if (chars.empty() || error != std::errc() || stop != end
+        || ! std::isfinite (value) || ! std::isfinite (static_cast<float> (value)))
+        return std::nullopt;
+    return value;
+}
 
-    /** Whether the slider stands where setting it to value would put it. */
-    bool showsValue (const juce::Slider& slider, double value)
-    {
-        const juce::NormalisableRange<double> range (slider.getMinimum(), slider.getMaximum(), slider.getInterval());
-        return range.snapToLegalValue (value) == slider.getValue();
-    }
+/** Whether the slider stands where setting it to value would put it. */
+bool showsValue (const juce::Slider& slider, double value)
+{
+    const juce::NormalisableRange<double> range (slider.getMinimum(), slider.getMaximum(), slider.getInterval());
+    return range.snapToLegalValue (value) == slider.getValue();
+}
 } // namespace
 
 void SliderManager::ValueField::focusGained (FocusChangeType cause)

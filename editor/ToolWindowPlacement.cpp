@@ -8,17 +8,17 @@
 
 namespace
 {
-    juce::int64 overlap (juce::Rectangle<int> a, juce::Rectangle<int> b) noexcept
-    {
-        const auto common = a.getIntersection (b);
-        return static_cast<juce::int64> (common.getWidth()) * common.getHeight();
-    }
+juce::int64 overlap (juce::Rectangle<int> a, juce::Rectangle<int> b) noexcept
+{
+    const auto common = a.getIntersection (b);
+    return static_cast<juce::int64> (common.getWidth()) * common.getHeight();
+}
 
-    int clampedStart (int start, int length, int areaStart, int areaEnd) noexcept
-    {
-        // A window larger than the screen keeps its top-left corner (and title bar) on it.
-        return juce::jmax (areaStart, juce::jmin (start, areaEnd - length));
-    }
+int clampedStart (int start, int length, int areaStart, int areaEnd) noexcept
+{
+    // A window larger than the screen keeps its top-left corner (and title bar) on it.
+    return juce::jmax (areaStart, juce::jmin (start, areaEnd - length));
+}
 } // namespace
 
 juce::Rectangle<int> ToolWindowPlacement::beside (juce::Point<int> size, juce::Rectangle<int> owner,
@@ -71,10 +71,10 @@ void ToolWindowPlacement::apply (juce::Component& window) const
 }
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 void keepAboveOwner (juce::Component& window, juce::Component& owner)

@@ -35,14 +35,14 @@ void WindowManager::resized()
 
 namespace
 {
-    // The window may be lost behind other programs' windows or minimised: the user's click on its
-    // button is the way back to it.
-    void bringToFront (juce::DocumentWindow& window)
-    {
-        if (window.isMinimised())
-            window.setMinimised (false);
-        window.toFront (true);
-    }
+// The window may be lost behind other programs' windows or minimised: the user's click on its
+// button is the way back to it.
+void bringToFront (juce::DocumentWindow& window)
+{
+    if (window.isMinimised())
+        window.setMinimised (false);
+    window.toFront (true);
+}
 } // namespace
 
 void WindowManager::buttonClicked (juce::Button* button)
@@ -75,14 +75,14 @@ ToolWindowPlacement WindowManager::placementBeside (const juce::Component* other
 
 void WindowManager::setAnalyzerWindow()
 {
-    analyzerWindow = std::make_unique<AnalyzerWindow> (processor, [this] { analyzerWindow.reset(); },
-                                                       placementBeside (configWindow.get()));
+    analyzerWindow = std::make_unique<AnalyzerWindow> (
+        processor, [this] { analyzerWindow.reset(); },
+        placementBeside (configWindow.get()));
 }
 
 void WindowManager::setConfigWindow()
 {
-    auto onClose = [this]
-    {
+    auto onClose = [this] {
         auto& owner = processor;
         configWindow.reset();
         owner.reassignParameter();

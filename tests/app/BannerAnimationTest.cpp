@@ -9,15 +9,15 @@ namespace
 {
 // Face positions for frames 0 to 45 of each movement of a 640 by 38 banner with a 30-pixel face,
 // worked out independently in single precision with exact powers of two.
-const int kSlideInX[46] = {639, 639, 639, 639, 638, 638, 638, 637, 636, 635, 633, 630, 627, 622, 616, 608,
-                           596, 581, 560, 531, 491, 438, 365, 274, 201, 148, 108, 79, 58, 43, 31, 23,
-                           17, 12, 9, 6, 5, 3, 2, 1, 1, 1, 0, 0, 0, 0};
-const int kClosingY[46] = {0, -1, -3, -5, -7, -8, -10, -11, -13, -14, -15, -17, -18, -19, -20, -21,
-                           -21, -22, -23, -24, -24, -25, -25, -26, -26, -27, -27, -28, -28, -28, -28, -29,
-                           -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -30};
-const int kReopeningY[46] = {-30, -28, -26, -24, -22, -21, -19, -18, -16, -15, -14, -12, -11, -10, -9, -8,
-                             -8, -7, -6, -5, -5, -4, -4, -3, -3, -2, -2, -1, -1, -1, -1, 0,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const int kSlideInX[46] = { 639, 639, 639, 639, 638, 638, 638, 637, 636, 635, 633, 630, 627, 622, 616, 608,
+                            596, 581, 560, 531, 491, 438, 365, 274, 201, 148, 108, 79, 58, 43, 31, 23,
+                            17, 12, 9, 6, 5, 3, 2, 1, 1, 1, 0, 0, 0, 0 };
+const int kClosingY[46] = { 0, -1, -3, -5, -7, -8, -10, -11, -13, -14, -15, -17, -18, -19, -20, -21,
+                            -21, -22, -23, -24, -24, -25, -25, -26, -26, -27, -27, -28, -28, -28, -28, -29,
+                            -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -29, -30 };
+const int kReopeningY[46] = { -30, -28, -26, -24, -22, -21, -19, -18, -16, -15, -14, -12, -11, -10, -9, -8,
+                              -8, -7, -6, -5, -5, -4, -4, -3, -3, -2, -2, -1, -1, -1, -1, 0,
+                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
 } // namespace
 
 TEST (BannerAnimation, SlideInClosingAndReopeningPixels)
@@ -30,18 +30,12 @@ TEST (BannerAnimation, SlideInClosingAndReopeningPixels)
     };
 
     const Movement movements[] = {
-        {"slide-in", [] (Banner& b)
-         { b.post ("x"); },
-         [] (int k)
-         { return juce::Point<int> (kSlideInX[k], 0); }},
-        {"closing", [] (Banner& b)
-         { b.controller().closeBanner(); },
-         [] (int k)
-         { return juce::Point<int> (0, kClosingY[k]); }},
-        {"reopening", [] (Banner& b)
-         { b.openButton().triggerClick(); juce::MessageManager::getInstance()->runDispatchLoopUntil (1); },
-         [] (int k)
-         { return juce::Point<int> (0, kReopeningY[k]); }},
+        { "slide-in", [] (Banner& b) { b.post ("x"); },
+          [] (int k) { return juce::Point<int> (kSlideInX[k], 0); } },
+        { "closing", [] (Banner& b) { b.controller().closeBanner(); },
+          [] (int k) { return juce::Point<int> (0, kClosingY[k]); } },
+        { "reopening", [] (Banner& b) { b.openButton().triggerClick(); juce::MessageManager::getInstance()->runDispatchLoopUntil (1); },
+          [] (int k) { return juce::Point<int> (0, kReopeningY[k]); } },
     };
 
     Banner banner;
@@ -75,8 +69,7 @@ TEST (BannerAnimation, FirstPostFadesFromTransparent)
         banner.frames (1);
         const auto t = std::min (1.0f, static_cast<float> (k) / 45.0f);
         const auto c = banner.face().background;
-        const auto near = [t] (float a, float b, float got)
-        { return std::abs (a + (b - a) * t - got) <= 1.0f / 255.0f + 1e-6f; };
+        const auto near = [t] (float a, float b, float got) { return std::abs (a + (b - a) * t - got) <= 1.0f / 255.0f + 1e-6f; };
 
         EXPECT_TRUE (near (from.getFloatRed(), to.getFloatRed(), c.getFloatRed())) << "frame " << k;
         EXPECT_TRUE (near (from.getFloatGreen(), to.getFloatGreen(), c.getFloatGreen())) << "frame " << k;
@@ -141,7 +134,7 @@ TEST (BannerAnimation, AnimationValueBasics)
     AnimationValue<juce::Colour> none (juce::Colours::red, {});
     EXPECT_EQ (none.getValue(), juce::Colour());
 
-    EXPECT_EQ (lerpPoint ({10, 7}, {0, 0}, 0.55f), juce::Point<int> (4, 3));
+    EXPECT_EQ (lerpPoint ({ 10, 7 }, { 0, 0 }, 0.55f), juce::Point<int> (4, 3));
 }
 
 TEST (BannerAnimation, PowerOfTwoForTheOpeningCurve)

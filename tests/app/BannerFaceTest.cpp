@@ -53,9 +53,9 @@ TEST (BannerFace, ScrollLengthsAndOpenTimes)
     };
 
     const Case cases[] = {
-        {"fits", -50, 0, 600},
-        {"100 px too wide", 100, 200, 600},
-        {"300 px too wide", 300, 600, 780},
+        { "fits", -50, 0, 600 },
+        { "100 px too wide", 100, 200, 600 },
+        { "300 px too wide", 300, 600, 780 },
     };
 
     for (const auto& c : cases)
@@ -90,20 +90,16 @@ TEST (BannerFace, ScrollCycleOfATextOneHundredPixelsTooWide)
         banner.frames (1);
     }
 
-    const auto count = [&xs] (int from, int to, auto&& predicate)
-    {
+    const auto count = [&xs] (int from, int to, auto&& predicate) {
         return static_cast<int> (std::count_if (xs.begin() + from, xs.begin() + to, predicate));
     };
 
     // 60 frames at rest, 200 moving by half a pixel (the first two truncate to 0), 120 at the end.
-    EXPECT_EQ (count (0, 380, [] (int x)
-                      { return x == 0; }),
+    EXPECT_EQ (count (0, 380, [] (int x) { return x == 0; }),
                62);
-    EXPECT_EQ (count (0, 380, [] (int x)
-                      { return x < 0 && x > -100; }),
+    EXPECT_EQ (count (0, 380, [] (int x) { return x < 0 && x > -100; }),
                198);
-    EXPECT_EQ (count (0, 380, [] (int x)
-                      { return x == -100; }),
+    EXPECT_EQ (count (0, 380, [] (int x) { return x == -100; }),
                120);
     EXPECT_EQ (std::vector<int> (xs.begin(), xs.begin() + 380), std::vector<int> (xs.begin() + 380, xs.end())) << "the cycle repeats";
 }
@@ -161,7 +157,7 @@ TEST (BannerFace, TextIsLaidOutWhenTheMidpointIsSkippedOrTheOpeningEndsEarly)
         banner.frames (45);
         banner.post ("second");
         banner.frames (10);
-        banner.controller().handleMenuResult (ComponentController::kMinimize, {2});
+        banner.controller().handleMenuResult (ComponentController::kMinimize, { 2 });
         EXPECT_EQ (banner.face().label.getText(), "second");
         EXPECT_FLOAT_EQ (banner.face().label.getAlpha(), 1.0f);
     }

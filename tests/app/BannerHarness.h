@@ -63,18 +63,18 @@ struct Banner
     }
 
     mutable Notification notification;
-    Notification::Mediator mediator{notification.getMediator()};
+    Notification::Mediator mediator { notification.getMediator() };
 };
 
 /** A mouse event on a component, for handlers called directly. */
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys mods = {})
 {
     const juce::Point<float> centre = component.getLocalBounds().getCentre().toFloat();
-    return {juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY, &component, &component, juce::Time::getCurrentTime(),
-            centre, juce::Time::getCurrentTime(), 1, false};
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY, &component, &component, juce::Time::getCurrentTime(),
+             centre, juce::Time::getCurrentTime(), 1, false };
 }
 
 } // namespace banner_test

@@ -81,8 +81,7 @@ juce::Colour over (juce::Colour top, juce::Colour bottom)
 ::testing::AssertionResult colourNear (const juce::Image& image, int x, int y, juce::Colour expected)
 {
     const auto got = image.getPixelAt (x, y);
-    const auto off = [] (juce::uint8 a, juce::uint8 b)
-    { return std::abs (int (a) - int (b)) > 3; };
+    const auto off = [] (juce::uint8 a, juce::uint8 b) { return std::abs (int (a) - int (b)) > 3; };
 
     if (off (got.getRed(), expected.getRed()) || off (got.getGreen(), expected.getGreen()) || off (got.getBlue(), expected.getBlue()))
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got.toDisplayString (false)
@@ -116,14 +115,14 @@ struct SnapshotCase
 
 TEST (BannerSnapshots, MutedAndOverloadNotices)
 {
-    if (!installEmbeddedFont())
+    if (! installEmbeddedFont())
         std::cout << "the embedded font is not built in; the default typeface draws the text\n";
 
     const SnapshotCase cases[] = {
-        {"muted", &kMutedText, Notification::Priority::Warning, false, false},
-        {"muted-hovered", &kMutedText, Notification::Priority::Warning, false, true},
-        {"overload-96k", &kOverload96kText, Notification::Priority::Info, true, false},
-        {"overload-96k-hovered", &kOverload96kText, Notification::Priority::Info, true, true},
+        { "muted", &kMutedText, Notification::Priority::Warning, false, false },
+        { "muted-hovered", &kMutedText, Notification::Priority::Warning, false, true },
+        { "overload-96k", &kOverload96kText, Notification::Priority::Info, true, false },
+        { "overload-96k-hovered", &kOverload96kText, Notification::Priority::Info, true, true },
     };
 
     for (const auto& c : cases)
@@ -151,7 +150,7 @@ TEST (BannerSnapshots, MutedAndOverloadNotices)
         EXPECT_TRUE (colourNear (image, 320, 60, kEditorColour));
 
         // Row 2 and the row above the bottom edge hold no glyphs.
-        for (const int y : {2, faceHeight - 2})
+        for (const int y : { 2, faceHeight - 2 })
         {
             if (c.hovered)
             {
@@ -173,8 +172,8 @@ TEST (BannerSnapshots, MutedAndOverloadNotices)
             }
         }
 
-        EXPECT_GT (textPixels (image, {5, 5, 300, 20}, resting), 100) << "the text is drawn";
-        EXPECT_EQ (textPixels (image, {0, faceHeight + 1, kBannerWidth, 10}, kEditorColour.brighter()), 0);
+        EXPECT_GT (textPixels (image, { 5, 5, 300, 20 }, resting), 100) << "the text is drawn";
+        EXPECT_EQ (textPixels (image, { 0, faceHeight + 1, kBannerWidth, 10 }, kEditorColour.brighter()), 0);
     }
 }
 

@@ -32,44 +32,40 @@ void runScenario (const char* name, std::initializer_list<Step> steps)
     }
 }
 
-const auto postAuto = [] (Banner& b)
-{ b.post ("auto", Notification::Priority::Info, true); };
-const auto postSticky = [] (Banner& b)
-{ b.post ("sticky"); };
-const auto clickOpenButton = [] (Banner& b)
-{ b.openButton().triggerClick(); juce::MessageManager::getInstance()->runDispatchLoopUntil (1); };
-const auto leftClickFace = [] (Banner& b)
-{ b.controller().mouseDown (mouseEventOn (b.face(), juce::ModifierKeys::leftButtonModifier)); };
+const auto postAuto = [] (Banner& b) { b.post ("auto", Notification::Priority::Info, true); };
+const auto postSticky = [] (Banner& b) { b.post ("sticky"); };
+const auto clickOpenButton = [] (Banner& b) { b.openButton().triggerClick(); juce::MessageManager::getInstance()->runDispatchLoopUntil (1); };
+const auto leftClickFace = [] (Banner& b) { b.controller().mouseDown (mouseEventOn (b.face(), juce::ModifierKeys::leftButtonModifier)); };
 } // namespace
 
 TEST (BannerStates, AutoMinimizingEntryRunsThroughEveryState)
 {
     runScenario ("auto", {
-                             {"new banner", {}, 100, State::Hidden, 100},
-                             {"post", postAuto, 0, State::Opening, 0},
-                             {"sliding in", {}, 44, State::Opening, 44},
-                             {"slid in", {}, 1, State::Open, 0},
-                             {"open time running", {}, 599, State::Open, 599},
-                             {"open time over", {}, 1, State::Closing, 0},
-                             {"sliding up", {}, 44, State::Closing, 44},
-                             {"minimized", {}, 1, State::Minimized, 0},
-                             {"minimized counts on", {}, 10, State::Minimized, 10},
-                             {"open button", clickOpenButton, 0, State::Reopening, 0},
-                             {"sliding down", {}, 44, State::Reopening, 44},
-                             {"open again", {}, 1, State::Open, 0},
+                             { "new banner", {}, 100, State::Hidden, 100 },
+                             { "post", postAuto, 0, State::Opening, 0 },
+                             { "sliding in", {}, 44, State::Opening, 44 },
+                             { "slid in", {}, 1, State::Open, 0 },
+                             { "open time running", {}, 599, State::Open, 599 },
+                             { "open time over", {}, 1, State::Closing, 0 },
+                             { "sliding up", {}, 44, State::Closing, 44 },
+                             { "minimized", {}, 1, State::Minimized, 0 },
+                             { "minimized counts on", {}, 10, State::Minimized, 10 },
+                             { "open button", clickOpenButton, 0, State::Reopening, 0 },
+                             { "sliding down", {}, 44, State::Reopening, 44 },
+                             { "open again", {}, 1, State::Open, 0 },
                          });
 }
 
 TEST (BannerStates, StickyEntryStaysOpenUntilClosed)
 {
     runScenario ("sticky", {
-                               {"post", postSticky, 45, State::Open, 0},
-                               {"never counts", {}, 3000, State::Open, 0},
-                               {"second post restarts opening", postSticky, 20, State::Opening, 20},
-                               {"third post restarts again", postSticky, 0, State::Opening, 0},
-                               {"opening takes 45 frames", {}, 45, State::Open, 0},
-                               {"left click closes", leftClickFace, 45, State::Minimized, 0},
-                               {"open button reopens the older entry", clickOpenButton, 45, State::Open, 0},
+                               { "post", postSticky, 45, State::Open, 0 },
+                               { "never counts", {}, 3000, State::Open, 0 },
+                               { "second post restarts opening", postSticky, 20, State::Opening, 20 },
+                               { "third post restarts again", postSticky, 0, State::Opening, 0 },
+                               { "opening takes 45 frames", {}, 45, State::Open, 0 },
+                               { "left click closes", leftClickFace, 45, State::Minimized, 0 },
+                               { "open button reopens the older entry", clickOpenButton, 45, State::Open, 0 },
                            });
 }
 
@@ -78,12 +74,12 @@ TEST (BannerStates, OpenButtonReversesClosingAndDoesNotRestartReopening)
     Banner banner;
     banner.post ("sticky");
     banner.frames (45);
-    banner.mediator.requestToClose ({1}, false); // history empty now
+    banner.mediator.requestToClose ({ 1 }, false); // history empty now
     EXPECT_EQ (banner.state(), State::Closing);
 
     banner.post ("again");
     banner.frames (45);
-    banner.controller().handleMenuResult (ComponentController::kMinimize, {2});
+    banner.controller().handleMenuResult (ComponentController::kMinimize, { 2 });
     banner.frames (20);
     const auto midway = banner.face().getPosition();
     EXPECT_LT (midway.y, 0);
@@ -119,7 +115,7 @@ TEST (BannerStates, MinimizedOpenButtonStripAndClearAll)
     banner.post ("one");
     banner.post ("two");
     banner.frames (45);
-    banner.controller().handleMenuResult (ComponentController::kMinimize, {2});
+    banner.controller().handleMenuResult (ComponentController::kMinimize, { 2 });
     ASSERT_TRUE (banner.runUntil (State::Minimized));
     banner.frames (1);
 
@@ -128,7 +124,7 @@ TEST (BannerStates, MinimizedOpenButtonStripAndClearAll)
     EXPECT_TRUE (banner.openButton().isShown());
     EXPECT_EQ (banner.notification.getComponentAt (320, 5), &banner.openButton());
 
-    banner.controller().handleMenuResult (ComponentController::kClearAll, {2});
+    banner.controller().handleMenuResult (ComponentController::kClearAll, { 2 });
     EXPECT_TRUE (banner.controller().data.getHistory().empty());
     EXPECT_FALSE (banner.openButton().isShown());
     EXPECT_EQ (banner.notification.getComponentAt (320, 5), nullptr) << "a hidden strip takes no clicks";
@@ -145,8 +141,7 @@ TEST (BannerStates, LeftClickRunsTheActionAndRemovesTheClickedEntry)
 
     // The action posts a notice of its own, as the settings dialog's consequences might.
     banner.post ("older");
-    const auto clicked = banner.post ("clicked", Notification::Priority::Warning, false, [&]
-                                      {
+    const auto clicked = banner.post ("clicked", Notification::Priority::Warning, false, [&] {
         ++runs;
         late = banner.post ("posted by the action", Notification::Priority::Info, true); });
     banner.frames (45);
@@ -164,10 +159,8 @@ TEST (BannerStates, RemoveDropsTheRightClickedEntryWithoutItsAction)
 {
     Banner banner;
     int runs = 0;
-    const auto older = banner.post ("older", Notification::Priority::Info, false, [&]
-                                    { ++runs; });
-    const auto newer = banner.post ("newer", Notification::Priority::Warning, false, [&]
-                                    { ++runs; });
+    const auto older = banner.post ("older", Notification::Priority::Info, false, [&] { ++runs; });
+    const auto newer = banner.post ("newer", Notification::Priority::Warning, false, [&] { ++runs; });
     banner.frames (45);
 
     banner.controller().handleMenuResult (ComponentController::kRemove, newer);
@@ -198,7 +191,7 @@ TEST (BannerStates, HoverGrowsTheFaceOnlyWhileItCanOpen)
 
     EXPECT_EQ (banner.face().getHeight(), kBannerHeight);
 
-    banner.controller().handleMenuResult (ComponentController::kMinimize, {1});
+    banner.controller().handleMenuResult (ComponentController::kMinimize, { 1 });
     banner.frames (12);
     EXPECT_EQ (banner.face().getHeight(), kFaceHeight) << "closing lets go of the hover";
 

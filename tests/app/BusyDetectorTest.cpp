@@ -102,8 +102,7 @@ TEST (BusyDetector, ArithmeticPerRateAndBlock)
 
 TEST (BusyDetector, IgnoresRatesAndBlocksBelowOne)
 {
-    const std::pair<double, int> bad[] = { { 0.0, 512 }, { -48000.0, 512 }, { 0.5, 512 }, { 48000.0, 0 },
-                                           { 48000.0, -64 }, { std::nan (""), 512 }, { 1.0e300, 512 } };
+    const std::pair<double, int> bad[] = { { 0.0, 512 }, { -48000.0, 512 }, { 0.5, 512 }, { 48000.0, 0 }, { 48000.0, -64 }, { std::nan (""), 512 }, { 1.0e300, 512 } };
 
     for (const auto& [rate, block] : bad)
     {
@@ -222,8 +221,7 @@ TEST (BusyDetectorThreads, ResetsAndReadsDuringCallbacks)
     BusyDetector detector (clock);
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         while (running.load (std::memory_order_relaxed))
             runCallbacks (detector, clock, 64, 64, blockNs (48000.0, 64) * 3, 1000);
     });
@@ -402,8 +400,7 @@ TEST (BusyDetectorDelivery, StallsAreReportedWithinASecond)
 
         double reportedAfter = -1.0;
         const auto stallsBegin = static_cast<double> (clock.nowNs()) * 1.0e-9;
-        const auto watch = [&] (double)
-        {
+        const auto watch = [&] (double) {
             if (reportedAfter < 0.0 && detector.countOverloaded() >= BusyDetector::kOverloadThreshold)
                 reportedAfter = static_cast<double> (clock.nowNs()) * 1.0e-9 - stallsBegin;
         };
@@ -437,8 +434,7 @@ TEST (BusyDetectorDelivery, ProcessingSlowerThanRealTimeIsReported)
     for (int i = 0; i < 1000 && reportedNs < 0; ++i)
     {
         device.stallNextCallback (blockNanos);
-        device.run (0.001, [&] (double)
-        {
+        device.run (0.001, [&] (double) {
             if (reportedNs < 0 && detector.countOverloaded() >= BusyDetector::kOverloadThreshold)
                 reportedNs = clock.nowNs() - startNs;
         });

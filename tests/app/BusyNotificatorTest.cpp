@@ -36,9 +36,17 @@ TEST (BusyNotificator, NoticeTextPerRateAndBlock)
         std::uint64_t rate, block;
         juce::String advice;
     } cases[] = {
-        { 96000, 512, kRate },  { 96000, 64, kRate },    { 22050, 1024, kRate }, { 88200, 128, kRate },
-        { 48000, 128, kBuffer }, { 48000, 1, kBuffer },  { 44100, 128, kBuffer }, { 44100, 64, kBuffer },
-        { 48000, 129, {} },     { 44100, 512, {} },      { 48000, 8192, {} },
+        { 96000, 512, kRate },
+        { 96000, 64, kRate },
+        { 22050, 1024, kRate },
+        { 88200, 128, kRate },
+        { 48000, 128, kBuffer },
+        { 48000, 1, kBuffer },
+        { 44100, 128, kBuffer },
+        { 44100, 64, kBuffer },
+        { 48000, 129, {} },
+        { 44100, 512, {} },
+        { 48000, 8192, {} },
     };
 
     for (const auto& c : cases)

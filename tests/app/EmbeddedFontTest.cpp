@@ -6,7 +6,7 @@
 TEST (EmbeddedFont, IsNotoSansCjkJpMedium)
 {
     const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::NotoSansCJKjpMedium_subset_otf,
-                                                                    static_cast<size_t> (BinaryData::NotoSansCJKjpMedium_subset_otfSize));
+                                                                   static_cast<size_t> (BinaryData::NotoSansCJKjpMedium_subset_otfSize));
     ASSERT_NE (typeface, nullptr);
     // The weight is part of the legacy family name, so the style reads "Regular".
     EXPECT_EQ (typeface->getName(), "Noto Sans CJK JP Medium");
@@ -15,7 +15,7 @@ TEST (EmbeddedFont, IsNotoSansCjkJpMedium)
 TEST (EmbeddedFont, DrawsTheJapaneseNotices)
 {
     const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::NotoSansCJKjpMedium_subset_otf,
-                                                                    static_cast<size_t> (BinaryData::NotoSansCJKjpMedium_subset_otfSize));
+                                                                   static_cast<size_t> (BinaryData::NotoSansCJKjpMedium_subset_otfSize));
     ASSERT_NE (typeface, nullptr);
 
     // Every character has an outline of its own: a missing glyph would draw nothing or a box.

@@ -55,21 +55,21 @@ TEST (FilterStateText, RoundTripsEverySize)
 TEST (FilterStateText, RejectsMalformedText)
 {
     const char* const bad[] = {
-        "",                     // absent
-        ".",                    // no size
-        "BIwA",                 // no dot
-        "-3.BIwA",              // negative size
-        "+3.BIwA",              // signed size
-        " 3.BIwA",              // blank before the size
-        "0x3.BIwA",             // not decimal
-        "3.BIw",                // too few characters for the size
-        "3.BIwAA",              // too many
-        "2.BIwA",               // size and length disagree
-        "3.BI!A",               // outside the alphabet
-        "3.BI A",               // blank inside
-        "2147483648.",          // wraps a 32-bit int
+        "",                      // absent
+        ".",                     // no size
+        "BIwA",                  // no dot
+        "-3.BIwA",               // negative size
+        "+3.BIwA",               // signed size
+        " 3.BIwA",               // blank before the size
+        "0x3.BIwA",              // not decimal
+        "3.BIw",                 // too few characters for the size
+        "3.BIwAA",               // too many
+        "2.BIwA",                // size and length disagree
+        "3.BI!A",                // outside the alphabet
+        "3.BI A",                // blank inside
+        "2147483648.",           // wraps a 32-bit int
         "99999999999999999999.", // absurd
-        "16777217.",            // over 16 MiB, payload irrelevant
+        "16777217.",             // over 16 MiB, payload irrelevant
     };
 
     for (const auto* text : bad)

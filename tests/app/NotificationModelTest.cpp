@@ -50,13 +50,13 @@ TEST (NotificationModel, RequestToCloseCases)
     };
 
     const Case cases[] = {
-        {"older entry leaves the state alone", 3, 1, false, true, State::Open, 2},
-        {"unknown key", 2, 9, false, false, State::Open, 2},
-        {"key 0", 2, 0, true, false, State::Open, 2},
-        {"newest without next closes", 3, 3, false, true, State::Closing, 2},
-        {"newest with next opens the next", 3, 3, true, true, State::Opening, 2},
-        {"last entry with next leaves it closing", 1, 1, true, true, State::Closing, 0},
-        {"last entry without next", 1, 1, false, true, State::Closing, 0},
+        { "older entry leaves the state alone", 3, 1, false, true, State::Open, 2 },
+        { "unknown key", 2, 9, false, false, State::Open, 2 },
+        { "key 0", 2, 0, true, false, State::Open, 2 },
+        { "newest without next closes", 3, 3, false, true, State::Closing, 2 },
+        { "newest with next opens the next", 3, 3, true, true, State::Opening, 2 },
+        { "last entry with next leaves it closing", 1, 1, true, true, State::Closing, 0 },
+        { "last entry without next", 1, 1, false, true, State::Closing, 0 },
     };
 
     for (const auto& c : cases)
@@ -72,7 +72,7 @@ TEST (NotificationModel, RequestToCloseCases)
 
         RecordingListener listener;
         banner.controller().data.addListener (&listener);
-        EXPECT_EQ (banner.mediator.requestToClose ({c.close}, c.openNext), c.expectedResult);
+        EXPECT_EQ (banner.mediator.requestToClose ({ c.close }, c.openNext), c.expectedResult);
         banner.controller().data.removeListener (&listener);
 
         EXPECT_EQ (banner.state(), c.expectedState);
@@ -90,7 +90,7 @@ TEST (NotificationModel, ClosingAKeyThatIsNotThereTellsNobody)
     data.addListener (&listener);
 
     EXPECT_EQ (data.closeNotification ({}).key.value, 0u);
-    EXPECT_EQ (data.closeNotification ({42}).key.value, 0u);
+    EXPECT_EQ (data.closeNotification ({ 42 }).key.value, 0u);
     EXPECT_FALSE (data.toLast ({}));
     data.removeListener (&listener);
     EXPECT_EQ (listener.calls, 0);
@@ -131,7 +131,7 @@ TEST (NotificationModel, RenotifyBringsAnEntryToTheFront)
     EXPECT_EQ (banner.state(), State::Opening);
 
     banner.frames (50);
-    banner.mediator.renotify ({77});
+    banner.mediator.renotify ({ 77 });
     EXPECT_EQ (banner.state(), State::Open);
 }
 
@@ -145,7 +145,7 @@ TEST (NotificationModel, SetAutoMinimizableReachesTheCountdown)
     EXPECT_EQ (banner.frameCount(), 0u);
 
     EXPECT_TRUE (banner.mediator.setAutoMinimizable (key, true, false));
-    EXPECT_FALSE (banner.mediator.setAutoMinimizable ({99}, true, false));
+    EXPECT_FALSE (banner.mediator.setAutoMinimizable ({ 99 }, true, false));
     banner.frames (1);
     EXPECT_EQ (banner.frameCount(), 1u);
     EXPECT_TRUE (banner.runUntil (State::Closing, 700));

@@ -4,9 +4,9 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
- #include <csignal>
- #include <cstring>
- #include <thread>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 namespace
 {
@@ -24,7 +24,9 @@ void pumpUntil (Predicate done)
 
 void (*currentHandler (int signal)) (int)
 {
-    struct sigaction now {};
+    struct sigaction now
+    {
+    };
     sigaction (signal, nullptr, &now);
     return now.sa_handler;
 }

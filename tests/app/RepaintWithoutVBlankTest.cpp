@@ -22,7 +22,7 @@ bool runUntil (const std::function<bool()>& done, int timeoutMs = 3000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
-    while (!done())
+    while (! done())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
@@ -44,12 +44,12 @@ TEST (RepaintWithoutVBlank, TakesOverWhileNoVBlankArrivesAndHandsBackWhenOneDoes
     EXPECT_FALSE (fallback.isDrivingRepaints()) << "not before the timer has seen blanks missing";
     EXPECT_TRUE (runUntil ([&] { return fallback.isDrivingRepaints(); }));
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     // The Linux peer's vertical blank comes from a timer, so a real window always has one.
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
-    EXPECT_TRUE (runUntil ([&] { return !fallback.isDrivingRepaints(); }));
-   #endif
+    EXPECT_TRUE (runUntil ([&] { return ! fallback.isDrivingRepaints(); }));
+#endif
 }
 
 TEST (RepaintWithoutVBlank, ARepaintReachesARealWindowsScreen)

@@ -68,12 +68,12 @@ std::unique_ptr<CustomStandalonePluginHolder> makeHolder (Notification& banner, 
 TEST_F (SettingsTest, OptionsPlaceTheFileInThePlatformsSettingsFolder)
 {
     const auto options = CustomStandaloneFilterApp::settingsOptions();
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                               .getChildFile ("Tavrosen/Tavrosen.settings");
-   #else
+#else
     const auto expected = juce::File ("~/.config/Tavrosen.settings");
-   #endif
+#endif
     EXPECT_EQ (options.getDefaultFile().getFullPathName(), expected.getFullPathName());
     EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
 }
@@ -155,7 +155,7 @@ TEST_F (SettingsTest, MutedCallbackNeverReadsPastTheSilentBuffer)
         float peak = 0.0f;
         for (auto& channel : outputs)
             for (int i = 0; i < samples; ++i)
-                peak = std::max (peak, std::abs (channel[(size_t) i]));
+                peak = std::max (peak, std::abs (channel[(size_t)i]));
 
         EXPECT_EQ (peak, 0.0f) << channels << " channels, " << samples << " samples";
     }

@@ -74,7 +74,10 @@ TEST_F (StateFileLoadTest, DamagedFilesAreReportedAndChangeNothing)
     static_cast<juce::uint32*> (wrongHeader.getData())[1] = 100;
 
     const std::pair<const char*, juce::MemoryBlock> damaged[] = {
-        { "garbage", garbage }, { "truncated", truncated }, { "wrong size header", wrongHeader }, { "empty", {} },
+        { "garbage", garbage },
+        { "truncated", truncated },
+        { "wrong size header", wrongHeader },
+        { "empty", {} },
     };
 
     continuousParameter().setValueNotifyingHost (0.75f);

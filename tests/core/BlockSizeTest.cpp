@@ -8,45 +8,45 @@ using namespace engine_tests;
 
 namespace
 {
-    // Feeds the input through the processor in blocks whose sizes cycle through `sizes`.
-    std::vector<float> renderInBlocks (VarnolithAudioProcessor& processor, const std::vector<float>& input,
-                                       const std::vector<int>& sizes)
+// Feeds the input through the processor in blocks whose sizes cycle through `sizes`.
+std::vector<float> renderInBlocks (VarnolithAudioProcessor& processor, const std::vector<float>& input,
+                                   const std::vector<int>& sizes)
+{
+    std::vector<float> output (input.size(), 0.0f);
+    const int largest = *std::max_element (sizes.begin(), sizes.end());
+    juce::AudioBuffer<float> buffer (2, largest);
+    juce::MidiBuffer midi;
+    std::size_t start = 0;
+    for (std::size_t b = 0; start < input.size(); ++b)
     {
-        std::vector<float> output (input.size(), 0.0f);
-        const int largest = *std::max_element (sizes.begin(), sizes.end());
-        juce::AudioBuffer<float> buffer (2, largest);
-        juce::MidiBuffer midi;
-        std::size_t start = 0;
-        for (std::size_t b = 0; start < input.size(); ++b)
-        {
-            const auto count = std::min (static_cast<std::size_t> (sizes[b % sizes.size()]), input.size() - start);
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, static_cast<int> (count));
-            view.clear();
-            for (int ch = 0; ch < 2; ++ch)
-                std::copy_n (input.data() + start, count, view.getWritePointer (ch));
-            processor.processBlock (view, midi);
-            std::copy_n (view.getReadPointer (0), count, output.data() + start);
-            start += count;
-        }
-        return output;
+        const auto count = std::min (static_cast<std::size_t> (sizes[b % sizes.size()]), input.size() - start);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, static_cast<int> (count));
+        view.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n (input.data() + start, count, view.getWritePointer (ch));
+        processor.processBlock (view, midi);
+        std::copy_n (view.getReadPointer (0), count, output.data() + start);
+        start += count;
     }
+    return output;
+}
 
-    std::vector<int> randomSizes (int count, std::uint32_t seed)
-    {
-        std::mt19937 random (seed);
-        std::uniform_int_distribution<int> size (1, 1500);
-        std::vector<int> sizes { 333 };
-        for (int i = 1; i < count; ++i)
-            sizes.push_back (size (random));
-        return sizes;
-    }
+std::vector<int> randomSizes (int count, std::uint32_t seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_int_distribution<int> size (1, 1500);
+    std::vector<int> sizes { 333 };
+    for (int i = 1; i < count; ++i)
+        sizes.push_back (size (random));
+    return sizes;
+}
 
-    struct BlockCase
-    {
-        int quality;
-        int preparedBlock;
-        std::vector<int> sizes;
-    };
+struct BlockCase
+{
+    int quality;
+    int preparedBlock;
+    std::vector<int> sizes;
+};
 } // namespace
 
 TEST (EngineBlocks, AnyBlockSizeGivesTheSameOutputDelayedByOneChunk)
@@ -56,8 +56,14 @@ TEST (EngineBlocks, AnyBlockSizeGivesTheSameOutputDelayedByOneChunk)
     voice.samples.resize (voice.samples.size() / 4096 * 4096);
 
     const std::vector<BlockCase> cases {
-        { 0, 512, { 1 } }, { 0, 512, { 480 } }, { 0, 512, { 4095 } }, { 0, 512, { 100, 412 } },
-        { 0, 512, randomSizes (200, 3) }, { 3, 512, { 7 } }, { 5, 8, { 8 } }, { 5, 512, { 441 } },
+        { 0, 512, { 1 } },
+        { 0, 512, { 480 } },
+        { 0, 512, { 4095 } },
+        { 0, 512, { 100, 412 } },
+        { 0, 512, randomSizes (200, 3) },
+        { 3, 512, { 7 } },
+        { 5, 8, { 8 } },
+        { 5, 512, { 441 } },
     };
 
     for (const auto& c : cases)

@@ -15,9 +15,12 @@ struct TextCase
 
 ParameterStringFunction functionNamed (const std::string& name)
 {
-    if (name == "quality") return Config::StrFunc::qualityFunc();
-    if (name == "int") return Config::StrFunc::intFunc();
-    if (name == "percent") return Config::StrFunc::percentFunc();
+    if (name == "quality")
+        return Config::StrFunc::qualityFunc();
+    if (name == "int")
+        return Config::StrFunc::intFunc();
+    if (name == "percent")
+        return Config::StrFunc::percentFunc();
     return Config::StrFunc::decibelFunc();
 }
 
@@ -28,17 +31,37 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 TEST (ParameterTexts, MatchTheTable)
 {
     const TextCase cases[] = {
-        { "quality", 0.0f, "Very Low" }, { "quality", 1.0f, "Low" }, { "quality", 2.7f, "Middle" },
-        { "quality", 3.0f, "High" }, { "quality", 4.0f, "Very High" }, { "quality", 5.9f, "Ultimate" },
-        { "quality", 6.0f, "42" }, { "quality", -0.5f, "Very Low" }, { "quality", -1.0f, "42" },
-        { "quality", kNaN, "42" }, { "quality", kInf, "42" }, { "quality", 1.0e12f, "42" },
-        { "int", 199.9f, "199" }, { "int", -0.5f, "0" }, { "int", 10.9f, "10" },
-        { "int", kNaN, "0" }, { "int", -kInf, "0" }, { "int", 3.0e9f, "0" },
-        { "percent", 0.0f, "50%" }, { "percent", 0.5f, "100%" }, { "percent", 1.0f, "200%" },
-        { "percent", 0.53f, "105%" }, { "percent", 0.42f, "91%" }, { "percent", 0.03f, "52%" },
-        { "percent", kNaN, "0%" }, { "percent", 1.0e30f, "0%" },
-        { "decibel", -30.0f, "-30.0dB" }, { "decibel", 0.0f, "0.0dB" }, { "decibel", -0.04f, "-0.0dB" },
-        { "decibel", 12.25f, "12.2dB" }, { "decibel", 29.96f, "30.0dB" },
+        { "quality", 0.0f, "Very Low" },
+        { "quality", 1.0f, "Low" },
+        { "quality", 2.7f, "Middle" },
+        { "quality", 3.0f, "High" },
+        { "quality", 4.0f, "Very High" },
+        { "quality", 5.9f, "Ultimate" },
+        { "quality", 6.0f, "42" },
+        { "quality", -0.5f, "Very Low" },
+        { "quality", -1.0f, "42" },
+        { "quality", kNaN, "42" },
+        { "quality", kInf, "42" },
+        { "quality", 1.0e12f, "42" },
+        { "int", 199.9f, "199" },
+        { "int", -0.5f, "0" },
+        { "int", 10.9f, "10" },
+        { "int", kNaN, "0" },
+        { "int", -kInf, "0" },
+        { "int", 3.0e9f, "0" },
+        { "percent", 0.0f, "50%" },
+        { "percent", 0.5f, "100%" },
+        { "percent", 1.0f, "200%" },
+        { "percent", 0.53f, "105%" },
+        { "percent", 0.42f, "91%" },
+        { "percent", 0.03f, "52%" },
+        { "percent", kNaN, "0%" },
+        { "percent", 1.0e30f, "0%" },
+        { "decibel", -30.0f, "-30.0dB" },
+        { "decibel", 0.0f, "0.0dB" },
+        { "decibel", -0.04f, "-0.0dB" },
+        { "decibel", 12.25f, "12.2dB" },
+        { "decibel", 29.96f, "30.0dB" },
     };
 
     for (const auto& c : cases)

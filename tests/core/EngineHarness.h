@@ -80,8 +80,8 @@ inline std::vector<float> render (const RenderSetup& s, const std::vector<float>
 /** Pitch accuracy of an output against the input's true F0 track times the factor. */
 struct PitchScore
 {
-    double medianCents = 0.0;      // median |error| over the voiced frames
-    double within50 = 0.0;         // fraction of voiced frames within 50 cents
+    double medianCents = 0.0; // median |error| over the voiced frames
+    double within50 = 0.0;    // fraction of voiced frames within 50 cents
     int frames = 0;
 };
 

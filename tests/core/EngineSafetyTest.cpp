@@ -12,22 +12,22 @@ using namespace engine_tests;
 
 namespace
 {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
-    // A curve listener that always reports an edit in progress, so the engine must read the points.
-    struct BusyListener : corla::WaveShaper<float>::Listener
-    {
-        bool isUpdating() override { return true; }
-    };
+// A curve listener that always reports an edit in progress, so the engine must read the points.
+struct BusyListener : corla::WaveShaper<float>::Listener
+{
+    bool isUpdating() override { return true; }
+};
 
-    bool allFinite (const std::vector<float>& x, std::size_t from = 0)
-    {
-        for (std::size_t i = from; i < x.size(); ++i)
-            if (! std::isfinite (x[i]))
-                return false;
-        return true;
-    }
+bool allFinite (const std::vector<float>& x, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < x.size(); ++i)
+        if (! std::isfinite (x[i]))
+            return false;
+    return true;
+}
 } // namespace
 
 TEST (EngineSafety, TransposerStaysInsideItsBuffersForAnyRatio)
@@ -146,8 +146,7 @@ TEST (FormantShapingThreads, KeepsTheFactorWhileTheCurveIsLocked)
 
     // Another thread holds the points mutex while the audio side processes.
     std::atomic<bool> locked { false }, release { false };
-    std::thread holder ([&]
-    {
+    std::thread holder ([&] {
         const std::lock_guard<std::mutex> lock (engine.shaper.getPointsMutex());
         locked = true;
         while (! release)

@@ -7,14 +7,14 @@ using namespace engine_tests;
 
 namespace
 {
-    constexpr double kEnvelopeTolerance = 0.05;
-    constexpr double kMedianLimitCents = 10.0;
+constexpr double kEnvelopeTolerance = 0.05;
+constexpr double kMedianLimitCents = 10.0;
 
-    struct FormantCase
-    {
-        double pitch;
-        double formant;
-    };
+struct FormantCase
+{
+    double pitch;
+    double formant;
+};
 } // namespace
 
 TEST (EngineFormant, EnvelopeMovesByTheFormantFactor)

@@ -7,7 +7,7 @@ using namespace engine_tests;
 
 namespace
 {
-    constexpr double kToneHz = 150.0;
+constexpr double kToneHz = 150.0;
 } // namespace
 
 TEST (EngineLatency, OnsetDelayMatchesTheReportedLatency)

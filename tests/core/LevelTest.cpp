@@ -9,55 +9,53 @@ using namespace engine_tests;
 
 namespace
 {
-    constexpr double kLevelToleranceDb = 1.0;
-    // Recorded speech carries pauses, breath and consonants, whose grains repeat less evenly.
-    constexpr double kRecordingToleranceDb = 1.5;
-    // Grains laid twice as often as they are cut cancel a voice's odd harmonics, and on recordings
-    // whose fundamental stands 12-20 dB above the rest the capped grain gain cannot make that up:
-    // such speech is held to a wider margin there.
-    constexpr double kRecordingDoubledToleranceDb = 2.0;
-    // Grains repeated four times as often as they are cut (pitch 2, formant 0.5) still come out
-    // louder on recorded speech; only the synthetic voices are held to the level there.
-    constexpr double kMaxRecordingSynthesisRatio = 2.0;
-    constexpr double kSkipSeconds = 0.3;
+constexpr double kLevelToleranceDb = 1.0;
+// Recorded speech carries pauses, breath and consonants, whose grains repeat less evenly.
+constexpr double kRecordingToleranceDb = 1.5;
+// Grains laid twice as often as they are cut cancel a voice's odd harmonics, and on recordings
+// whose fundamental stands 12-20 dB above the rest the capped grain gain cannot make that up:
+// such speech is held to a wider margin there.
+constexpr double kRecordingDoubledToleranceDb = 2.0;
+// Grains repeated four times as often as they are cut (pitch 2, formant 0.5) still come out
+// louder on recorded speech; only the synthetic voices are held to the level there.
+constexpr double kMaxRecordingSynthesisRatio = 2.0;
+constexpr double kSkipSeconds = 0.3;
 
-    struct Factors
-    {
-        double pitch;
-        double formant;
-    };
+struct Factors
+{
+    double pitch;
+    double formant;
+};
 
-    // The pitch and formant factors on their own and at the extremes of their ratio.
-    const Factors kFactors[] = { { 0.5, 1.0 }, { 0.75, 1.0 }, { 1.0, 1.0 }, { 1.5, 1.0 }, { 2.0, 1.0 },
-                                 { 1.0, 0.5 }, { 1.0, 0.75 }, { 1.0, 1.5 }, { 1.0, 2.0 }, { 2.0, 0.5 },
-                                 { 0.5, 2.0 }, { 2.0, 2.0 } };
+// The pitch and formant factors on their own and at the extremes of their ratio.
+const Factors kFactors[] = { { 0.5, 1.0 }, { 0.75, 1.0 }, { 1.0, 1.0 }, { 1.5, 1.0 }, { 2.0, 1.0 }, { 1.0, 0.5 }, { 1.0, 0.75 }, { 1.0, 1.5 }, { 1.0, 2.0 }, { 2.0, 0.5 }, { 0.5, 2.0 }, { 2.0, 2.0 } };
 
-    struct Voice
-    {
-        const char* name;
-        std::vector<float> samples;
-        bool recorded = false;
-    };
+struct Voice
+{
+    const char* name;
+    std::vector<float> samples;
+    bool recorded = false;
+};
 
-    std::vector<Voice> voices (double rate)
-    {
-        std::vector<Voice> list;
-        list.push_back ({ "glide 110-230 Hz", measure::makeVoice (rate, { { 1.1, 110.0, 230.0 } }).samples });
-        auto recording = measure::loadRecording ("Front_Center.wav", rate);
-        if (! recording.empty())
-            list.push_back ({ "Front_Center.wav", std::move (recording), true });
-        return list;
-    }
+std::vector<Voice> voices (double rate)
+{
+    std::vector<Voice> list;
+    list.push_back ({ "glide 110-230 Hz", measure::makeVoice (rate, { { 1.1, 110.0, 230.0 } }).samples });
+    auto recording = measure::loadRecording ("Front_Center.wav", rate);
+    if (! recording.empty())
+        list.push_back ({ "Front_Center.wav", std::move (recording), true });
+    return list;
+}
 
-    // Output level over input level in dB over the steady part, the output aligned by the latency.
-    double levelDb (const std::vector<float>& input, const std::vector<float>& output, int latency, double rate)
-    {
-        const auto skip = static_cast<std::size_t> (kSkipSeconds * rate);
-        const auto delay = static_cast<std::size_t> (std::max (latency, 0));
-        const double in = measure::rms (input, skip, input.size() - delay);
-        const double out = measure::rms (output, skip + delay, output.size());
-        return 20.0 * std::log10 (out / in);
-    }
+// Output level over input level in dB over the steady part, the output aligned by the latency.
+double levelDb (const std::vector<float>& input, const std::vector<float>& output, int latency, double rate)
+{
+    const auto skip = static_cast<std::size_t> (kSkipSeconds * rate);
+    const auto delay = static_cast<std::size_t> (std::max (latency, 0));
+    const double in = measure::rms (input, skip, input.size() - delay);
+    const double out = measure::rms (output, skip + delay, output.size());
+    return 20.0 * std::log10 (out / in);
+}
 } // namespace
 
 TEST (EngineLevel, OutputLevelStaysAtTheInputLevel)
@@ -87,7 +85,7 @@ TEST (EngineLevel, OutputLevelStaysAtTheInputLevel)
                                  f.pitch, f.formant, db);
                     if (voice.recorded && f.pitch / f.formant > kMaxRecordingSynthesisRatio)
                         continue;
-                    const double tolerance = ! voice.recorded                     ? kLevelToleranceDb
+                    const double tolerance = ! voice.recorded            ? kLevelToleranceDb
                                              : f.pitch / f.formant < 2.0 ? kRecordingToleranceDb
                                                                          : kRecordingDoubledToleranceDb;
                     EXPECT_LE (std::abs (db), tolerance)

@@ -9,75 +9,75 @@
 
 namespace
 {
-    constexpr int kChunk = 256;
-    constexpr int kFftOrder = 10;
-    constexpr int kExtraOrder = 2;
-    constexpr float kLow = 50.0f;
-    constexpr float kHigh = 800.0f;
-    constexpr double kGrossError = 0.2;
-    constexpr double kGrossLimit = 0.03;
-    constexpr double kTrackedLimit = 0.02;
+constexpr int kChunk = 256;
+constexpr int kFftOrder = 10;
+constexpr int kExtraOrder = 2;
+constexpr float kLow = 50.0f;
+constexpr float kHigh = 800.0f;
+constexpr double kGrossError = 0.2;
+constexpr double kGrossLimit = 0.03;
+constexpr double kTrackedLimit = 0.02;
 
-    // Per chunk: the truth at the centre of the short frame (0 when any of the long frame is unvoiced).
-    struct ChunkTally
+// Per chunk: the truth at the centre of the short frame (0 when any of the long frame is unvoiced).
+struct ChunkTally
+{
+    int voiced = 0;
+    int accepted = 0;
+    int gross = 0;
+    int unvoiced = 0;
+    int unvoicedTracked = 0;
+};
+
+ChunkTally runDetector (const std::vector<float>& x, const std::vector<float>& truth, double rate, int threshold)
+{
+    FlexiblePitchDetector detector (kFftOrder, kExtraOrder, static_cast<float> (rate), kLow, kHigh);
+    detector.zeroCrossThreshold = threshold;
+    ChunkTally tally;
+    const int longLength = detector.longLength;
+
+    for (int start = 0; start + kChunk <= static_cast<int> (x.size()); start += kChunk)
     {
-        int voiced = 0;
-        int accepted = 0;
-        int gross = 0;
-        int unvoiced = 0;
-        int unvoicedTracked = 0;
-    };
+        const float before = detector.getCurrentPitch();
+        detector.detect (x.data() + start, kChunk);
+        const int end = start + kChunk;
+        if (end < longLength)
+            continue;
 
-    ChunkTally runDetector (const std::vector<float>& x, const std::vector<float>& truth, double rate, int threshold)
-    {
-        FlexiblePitchDetector detector (kFftOrder, kExtraOrder, static_cast<float> (rate), kLow, kHigh);
-        detector.zeroCrossThreshold = threshold;
-        ChunkTally tally;
-        const int longLength = detector.longLength;
-
-        for (int start = 0; start + kChunk <= static_cast<int> (x.size()); start += kChunk)
+        bool allVoiced = true, anyVoiced = false;
+        for (int i = end - longLength; i < end; ++i)
         {
-            const float before = detector.getCurrentPitch();
-            detector.detect (x.data() + start, kChunk);
-            const int end = start + kChunk;
-            if (end < longLength)
-                continue;
+            allVoiced = allVoiced && truth[static_cast<std::size_t> (i)] > 0.0f;
+            anyVoiced = anyVoiced || truth[static_cast<std::size_t> (i)] > 0.0f;
+        }
 
-            bool allVoiced = true, anyVoiced = false;
-            for (int i = end - longLength; i < end; ++i)
+        if (allVoiced)
+        {
+            ++tally.voiced;
+            if (detector.acceptedLastChunk())
             {
-                allVoiced = allVoiced && truth[static_cast<std::size_t> (i)] > 0.0f;
-                anyVoiced = anyVoiced || truth[static_cast<std::size_t> (i)] > 0.0f;
-            }
-
-            if (allVoiced)
-            {
-                ++tally.voiced;
-                if (detector.acceptedLastChunk())
-                {
-                    ++tally.accepted;
-                    const double f = truth[static_cast<std::size_t> (end - detector.baseLength / 2)];
-                    if (std::abs (detector.getCurrentPitch() / f - 1.0) > kGrossError)
-                        ++tally.gross;
-                }
-            }
-            else if (! anyVoiced)
-            {
-                ++tally.unvoiced;
-                if (detector.acceptedLastChunk() || detector.getCurrentPitch() != before)
-                    ++tally.unvoicedTracked;
+                ++tally.accepted;
+                const double f = truth[static_cast<std::size_t> (end - detector.baseLength / 2)];
+                if (std::abs (detector.getCurrentPitch() / f - 1.0) > kGrossError)
+                    ++tally.gross;
             }
         }
-        return tally;
+        else if (! anyVoiced)
+        {
+            ++tally.unvoiced;
+            if (detector.acceptedLastChunk() || detector.getCurrentPitch() != before)
+                ++tally.unvoicedTracked;
+        }
     }
+    return tally;
+}
 
-    void print (const char* what, double rate, int threshold, const ChunkTally& t)
-    {
-        std::printf ("%-22s %.0f  threshold %2d: voiced %4d, accepted %5.1f %%, gross %4.2f %% of accepted, "
-                     "unvoiced %4d, tracked %d\n",
-                     what, rate, threshold, t.voiced, 100.0 * t.accepted / std::max (t.voiced, 1),
-                     100.0 * t.gross / std::max (t.accepted, 1), t.unvoiced, t.unvoicedTracked);
-    }
+void print (const char* what, double rate, int threshold, const ChunkTally& t)
+{
+    std::printf ("%-22s %.0f  threshold %2d: voiced %4d, accepted %5.1f %%, gross %4.2f %% of accepted, "
+                 "unvoiced %4d, tracked %d\n",
+                 what, rate, threshold, t.voiced, 100.0 * t.accepted / std::max (t.voiced, 1),
+                 100.0 * t.gross / std::max (t.accepted, 1), t.unvoiced, t.unvoicedTracked);
+}
 } // namespace
 
 TEST (PitchDetector, SyntheticVoicesAreTrackedAndGapsHeld)
@@ -90,8 +90,7 @@ TEST (PitchDetector, SyntheticVoicesAreTrackedAndGapsHeld)
     {
         for (const bool bright : { true, false })
         {
-            const auto voice = measure::makeVoice (rate, segments, bright ? measure::brightVoice()
-                                                                                 : measure::darkVoice());
+            const auto voice = measure::makeVoice (rate, segments, bright ? measure::brightVoice() : measure::darkVoice());
             for (const int threshold : { 10, 30 })
             {
                 const auto tally = runDetector (voice.samples, voice.f0, rate, threshold);

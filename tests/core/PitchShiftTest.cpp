@@ -7,20 +7,20 @@ using namespace engine_tests;
 
 namespace
 {
-    constexpr double kMedianLimitCents = 10.0;
-    constexpr double kWithin50Required = 0.9;
+constexpr double kMedianLimitCents = 10.0;
+constexpr double kWithin50Required = 0.9;
 
-    // Two gentle glides with an unvoiced gap: a known F0 track.
-    measure::SyntheticVoice testVoice (double rate)
-    {
-        return measure::makeVoice (rate, { { 0.9, 130.0, 175.0 }, { 0.12, 0.0, 0.0 }, { 0.8, 190.0, 150.0 } });
-    }
+// Two gentle glides with an unvoiced gap: a known F0 track.
+measure::SyntheticVoice testVoice (double rate)
+{
+    return measure::makeVoice (rate, { { 0.9, 130.0, 175.0 }, { 0.12, 0.0, 0.0 }, { 0.8, 190.0, 150.0 } });
+}
 
-    struct Mode
-    {
-        int quality;
-        bool lowLatency;
-    };
+struct Mode
+{
+    int quality;
+    bool lowLatency;
+};
 } // namespace
 
 TEST (EnginePitch, OutputF0FollowsThePitchFactor)

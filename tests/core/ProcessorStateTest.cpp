@@ -198,7 +198,7 @@ TEST (ProcessorState, NonFiniteStoredValuesFallBackToDefaults)
 {
     VarnolithAudioProcessor processor;
     load (processor, wrapStateXml ("<Varnolith><PARAM id=\"gain\" value=\"nan\"/><PARAM id=\"pitch\" value=\"inf\"/>"
-                           "<PARAM id=\"formant\" value=\"1e400\"/><PARAM id=\"new_quality\" value=\"2\"/></Varnolith>"));
+                                   "<PARAM id=\"formant\" value=\"1e400\"/><PARAM id=\"new_quality\" value=\"2\"/></Varnolith>"));
     EXPECT_FLOAT_EQ (value (processor, "gain"), 0.0f);
     EXPECT_FLOAT_EQ (value (processor, "pitch"), 0.5f);
     EXPECT_FLOAT_EQ (value (processor, "formant"), 0.5f);
@@ -240,9 +240,9 @@ TEST (CurveState, TheFormantSliderRuleMovesTheCurveAsFarAsEveryPointCan)
         std::vector<float> movedY;
     };
     const Case cases[] = {
-        { { { 0.5f, true }, { 0.5f, true } }, 0.3, 0.3, { 0.7f, 0.7f } },               // formant factor 0.8
-        { { { 0.5f, true }, { 0.5f, true } }, 0.5, 0.5, { 0.5f, 0.5f } },               // already there
-        { { { 0.5f, true }, { 0.9f, true }, { 0.5f, true } }, 0.3, 0.4, { 0.6f, 1.0f, 0.6f } }, // the low point stops it
+        { { { 0.5f, true }, { 0.5f, true } }, 0.3, 0.3, { 0.7f, 0.7f } },                        // formant factor 0.8
+        { { { 0.5f, true }, { 0.5f, true } }, 0.5, 0.5, { 0.5f, 0.5f } },                        // already there
+        { { { 0.5f, true }, { 0.9f, true }, { 0.5f, true } }, 0.3, 0.4, { 0.6f, 1.0f, 0.6f } },  // the low point stops it
         { { { 0.5f, true }, { 0.2f, false }, { 0.5f, true } }, 0.8, 0.7, { 0.3f, 0.2f, 0.3f } }, // a fixed point limits too
     };
     for (const auto& c : cases)

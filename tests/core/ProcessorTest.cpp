@@ -16,8 +16,10 @@ constexpr int kBlock = 512;
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
     juce::AudioProcessor::BusesLayout l;
-    if (! in.isDisabled()) l.inputBuses.add (in);
-    if (! out.isDisabled()) l.outputBuses.add (out);
+    if (! in.isDisabled())
+        l.inputBuses.add (in);
+    if (! out.isDisabled())
+        l.outputBuses.add (out);
     return l;
 }
 

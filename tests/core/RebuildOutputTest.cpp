@@ -99,8 +99,7 @@ TEST (RebuildOutputThreads, NoInputSampleReachesTheOutputDuringRebuilds)
         std::atomic<bool> running { true };
         std::atomic<int> blocksInRebuild { 0 };
         float worstMarker = 0.0f, worstSilence = 0.0f;
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             juce::AudioBuffer<float> buffer (2, kBlock);
             juce::MidiBuffer midi;
             for (long long start = 0; running.load(); start += kBlock)

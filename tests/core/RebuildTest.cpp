@@ -56,9 +56,12 @@ TEST (Rebuild, TellsListenersInOrderUnderTheLock)
 
     testing_support::prepare (processor, 44100.0, 512);
     const std::vector<std::string> expected {
-        "A.settingReassign locked", "B.settingReassign locked",
-        "A.settingReassigned locked", "B.settingReassigned locked",
-        "A.prepareToPlay free", "B.prepareToPlay free",
+        "A.settingReassign locked",
+        "B.settingReassign locked",
+        "A.settingReassigned locked",
+        "B.settingReassigned locked",
+        "A.prepareToPlay free",
+        "B.prepareToPlay free",
     };
     EXPECT_EQ (calls, expected);
     EXPECT_TRUE (a.sawEngine && b.sawEngine);
@@ -144,8 +147,7 @@ TEST (RebuildThreads, AudioThreadNeverWaitsForARebuild)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         int phase = 0;

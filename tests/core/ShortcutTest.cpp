@@ -13,31 +13,31 @@
 
 namespace
 {
-    constexpr int kFftOrder = 10;
-    constexpr int kExtraOrder = 2;
+constexpr int kFftOrder = 10;
+constexpr int kExtraOrder = 2;
 
-    std::vector<float> voiceFrame (int length, double rate)
-    {
-        auto voice = measure::makeVoice (rate, { { 0.2, 180.0, 200.0 } }).samples;
-        voice.resize (static_cast<std::size_t> (length));
-        return voice;
-    }
+std::vector<float> voiceFrame (int length, double rate)
+{
+    auto voice = measure::makeVoice (rate, { { 0.2, 180.0, 200.0 } }).samples;
+    voice.resize (static_cast<std::size_t> (length));
+    return voice;
+}
 
-    float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
-    {
-        float d = 0.0f;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            d = std::max (d, std::abs (a[i] - b[i]));
-        return d;
-    }
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float d = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
 
-    float largest (const std::vector<float>& a)
-    {
-        float m = 0.0f;
-        for (const float v : a)
-            m = std::max (m, std::abs (v));
-        return m;
-    }
+float largest (const std::vector<float>& a)
+{
+    float m = 0.0f;
+    for (const float v : a)
+        m = std::max (m, std::abs (v));
+    return m;
+}
 } // namespace
 
 TEST (EngineShortcuts, OneTransformGivesBothSpectra)
@@ -54,7 +54,7 @@ TEST (EngineShortcuts, OneTransformGivesBothSpectra)
 
     std::vector<float> longPaired (static_cast<std::size_t> (half)), shortPaired (static_cast<std::size_t> (half));
     vesk::sig::Spectrum::magnitudePair (longSpectrum, longFrame.data(), longPaired.data(), shortSpectrum, shortFrame.data(),
-                             shortPaired.data());
+                                        shortPaired.data());
 
     // Float rounding of an 8192-point transform, relative to the spectrum's peak.
     EXPECT_LT (largestDifference (longPlain, longPaired), 1.0e-5f * largest (longPlain));

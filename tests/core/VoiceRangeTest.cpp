@@ -6,60 +6,54 @@ using namespace engine_tests;
 
 namespace
 {
-    constexpr double kVibratoCents = 20.0;
-    constexpr double kSustainSeconds = 1.2;
-    constexpr double kSustainedRequired = 0.95;
-    constexpr double kSpeechRequired = 0.90;
-    constexpr double kHighRequired = 0.90;
-    constexpr double kHeldRequired = 0.95;
-    constexpr double kLowFactor = 1.5;
-    constexpr double kHighFactor = 0.75;
-    constexpr float kTopOfRange = 2000.0f;
-    constexpr double kNoiseRms = 0.05;
+constexpr double kVibratoCents = 20.0;
+constexpr double kSustainSeconds = 1.2;
+constexpr double kSustainedRequired = 0.95;
+constexpr double kSpeechRequired = 0.90;
+constexpr double kHighRequired = 0.90;
+constexpr double kHeldRequired = 0.95;
+constexpr double kLowFactor = 1.5;
+constexpr double kHighFactor = 0.75;
+constexpr float kTopOfRange = 2000.0f;
+constexpr double kNoiseRms = 0.05;
 
-    struct Mode
-    {
-        int quality;
-        bool lowLatency;
-    };
-    constexpr Mode kModes[] { { 0, false }, { 0, true }, { 5, false }, { 5, true } };
-    constexpr double kRates[] { 44100.0, 48000.0 };
+struct Mode
+{
+    int quality;
+    bool lowLatency;
+};
+constexpr Mode kModes[] { { 0, false }, { 0, true }, { 5, false }, { 5, true } };
+constexpr double kRates[] { 44100.0, 48000.0 };
 
-    RenderSetup setupFor (double rate, const Mode& mode, double factor)
-    {
-        RenderSetup s;
-        s.rate = rate;
-        s.quality = mode.quality;
-        s.lowLatency = mode.lowLatency;
-        s.pitch = factor;
-        return s;
-    }
+RenderSetup setupFor (double rate, const Mode& mode, double factor)
+{
+    RenderSetup s;
+    s.rate = rate;
+    s.quality = mode.quality;
+    s.lowLatency = mode.lowLatency;
+    s.pitch = factor;
+    return s;
+}
 
-    measure::SyntheticVoice sustained (double rate, double f0, const measure::VoiceTimbre& timbre = {})
-    {
-        return measure::makeVoice (rate, { { kSustainSeconds, f0, f0, 0.0, kVibratoCents } }, timbre);
-    }
+measure::SyntheticVoice sustained (double rate, double f0, const measure::VoiceTimbre& timbre = {})
+{
+    return measure::makeVoice (rate, { { kSustainSeconds, f0, f0, 0.0, kVibratoCents } }, timbre);
+}
 
-    // A low male voice speaking: syllables gliding between 70 and 115 Hz, parted by fricatives
-    // (noise through the vocal tract) and short pauses.
-    measure::SyntheticVoice lowSpeech (double rate)
-    {
-        constexpr double fricative = 0.3;
-        return measure::makeVoice (rate, { { 0.30, 95.0, 112.0, 0.0, 15.0 }, { 0.05, 0.0, 0.0, fricative },
-                                                 { 0.22, 108.0, 92.0, 0.0, 15.0 }, { 0.04, 0.0, 0.0 },
-                                                 { 0.28, 90.0, 80.0, 0.0, 15.0 }, { 0.06, 0.0, 0.0, fricative },
-                                                 { 0.20, 85.0, 104.0, 0.0, 15.0 }, { 0.24, 104.0, 78.0, 0.0, 15.0 },
-                                                 { 0.05, 0.0, 0.0 }, { 0.26, 82.0, 74.0, 0.0, 15.0 },
-                                                 { 0.06, 0.0, 0.0, fricative }, { 0.22, 76.0, 92.0, 0.0, 15.0 },
-                                                 { 0.28, 90.0, 70.0, 0.0, 15.0 } });
-    }
+// A low male voice speaking: syllables gliding between 70 and 115 Hz, parted by fricatives
+// (noise through the vocal tract) and short pauses.
+measure::SyntheticVoice lowSpeech (double rate)
+{
+    constexpr double fricative = 0.3;
+    return measure::makeVoice (rate, { { 0.30, 95.0, 112.0, 0.0, 15.0 }, { 0.05, 0.0, 0.0, fricative }, { 0.22, 108.0, 92.0, 0.0, 15.0 }, { 0.04, 0.0, 0.0 }, { 0.28, 90.0, 80.0, 0.0, 15.0 }, { 0.06, 0.0, 0.0, fricative }, { 0.20, 85.0, 104.0, 0.0, 15.0 }, { 0.24, 104.0, 78.0, 0.0, 15.0 }, { 0.05, 0.0, 0.0 }, { 0.26, 82.0, 74.0, 0.0, 15.0 }, { 0.06, 0.0, 0.0, fricative }, { 0.22, 76.0, 92.0, 0.0, 15.0 }, { 0.28, 90.0, 70.0, 0.0, 15.0 } });
+}
 
-    std::string f0Name (const char* prefix, double f0)
-    {
-        char text[48];
-        std::snprintf (text, sizeof (text), "%sF0 %.0f Hz", prefix, f0);
-        return text;
-    }
+std::string f0Name (const char* prefix, double f0)
+{
+    char text[48];
+    std::snprintf (text, sizeof (text), "%sF0 %.0f Hz", prefix, f0);
+    return text;
+}
 } // namespace
 
 TEST (EngineVoiceRange, SustainedVoicesAreShiftedAtTheDefaults)

@@ -31,10 +31,9 @@ double referenceSegment (const TestPoint& p, const TestPoint& q, double x)
     if (p.rx == p.ry)
         return p.y + (x - p.x) / (q.x - p.x) * (q.y - p.y);
 
-    const double cx = p.x + (q.x - p.x) * (double) p.rx;
-    const double cy = p.y + (q.y - p.y) * (double) p.ry;
-    const auto bezier = [] (double a, double c, double b, double t)
-    {
+    const double cx = p.x + (q.x - p.x) * (double)p.rx;
+    const double cy = p.y + (q.y - p.y) * (double)p.ry;
+    const auto bezier = [] (double a, double c, double b, double t) {
         return (1 - t) * (1 - t) * a + 2 * (1 - t) * t * c + t * t * b;
     };
 
@@ -104,7 +103,7 @@ TEST (CurveEvaluation, QuadraticSegmentsMatchBisectionReference)
     constexpr int kSteps = 2000;
     for (int k = 0; k < kSteps; ++k)
     {
-        const float x = (float) k / (float) kSteps;
+        const float x = (float)k / (float)kSteps;
         size_t i = 1;
         while (! (x < points[i].x))
             ++i;

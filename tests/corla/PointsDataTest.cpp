@@ -36,15 +36,15 @@ TEST (PointsData, SaveWritesTheKeysInOrder)
 
     EXPECT_TRUE (tree["points_datawave_shaper"].isBool());
     EXPECT_TRUE (tree["wave_shapersize"].isInt());
-    EXPECT_EQ ((int) tree["wave_shapersize"], 3);
+    EXPECT_EQ ((int)tree["wave_shapersize"], 3);
     EXPECT_TRUE (tree["wave_shaper1x"].isDouble());
-    EXPECT_DOUBLE_EQ ((double) tree["wave_shaper1x"], (double) 0.4f);
-    EXPECT_DOUBLE_EQ ((double) tree["wave_shaper1ry"], (double) 0.9f);
+    EXPECT_DOUBLE_EQ ((double)tree["wave_shaper1x"], (double)0.4f);
+    EXPECT_DOUBLE_EQ ((double)tree["wave_shaper1ry"], (double)0.9f);
     EXPECT_TRUE (tree["wave_shaper0d"].isBool());
-    EXPECT_TRUE ((bool) tree["wave_shaper0d"]);
-    EXPECT_FALSE ((bool) tree["wave_shaper0h"]);
-    EXPECT_TRUE ((bool) tree["wave_shaper1rd"]);
-    EXPECT_FALSE ((bool) tree["wave_shaper2rv"]);
+    EXPECT_TRUE ((bool)tree["wave_shaper0d"]);
+    EXPECT_FALSE ((bool)tree["wave_shaper0h"]);
+    EXPECT_TRUE ((bool)tree["wave_shaper1rd"]);
+    EXPECT_FALSE ((bool)tree["wave_shaper2rv"]);
 }
 
 TEST (PointsData, XmlOfTheDefaultCurveIsPinned)
@@ -126,7 +126,7 @@ TEST (PointsData, SavingFewerPointsKeepsTheOlderKeys)
     corla_test::makePoints ({ { 0.0f, 0.1f }, { 0.2f, 0.2f }, { 0.4f, 0.3f }, { 0.6f, 0.4f }, { 1.0f, 0.5f } }).save (tree, kPrefix);
     threePoints().save (tree, kPrefix);
 
-    EXPECT_EQ ((int) tree["wave_shapersize"], 3);
+    EXPECT_EQ ((int)tree["wave_shapersize"], 3);
     EXPECT_TRUE (tree.hasProperty ("wave_shaper4x"));
     EXPECT_EQ (corla::PointsData::load (tree, kPrefix).edits.size(), 3u);
 }

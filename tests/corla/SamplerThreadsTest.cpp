@@ -24,8 +24,7 @@ std::vector<float> entries (const Sampler<float>& s)
 
 Sampler<float>::Function constant (float value, std::atomic<int>* calls = nullptr)
 {
-    return [value, calls] (float)
-    {
+    return [value, calls] (float) {
         if (calls != nullptr)
             ++*calls;
         return value;
@@ -64,7 +63,7 @@ TEST (SamplerThreads, FullRefillWritesEveryEntry)
 
     for (size_t j = 0; j < kSize; ++j)
     {
-        const float x = (float) j / (float) (kSize - 1);
+        const float x = (float)j / (float)(kSize - 1);
         EXPECT_EQ (s.getEntry (j), 1.0f - x * x) << j;
     }
     EXPECT_EQ (s.getEntry (kSize - 1), 0.0f);
@@ -110,10 +109,8 @@ TEST (SamplerThreads, RefillsDuringARunAreDoneInOrderAndIdleComesAfterBoth)
     std::atomic<bool> started { false }, release { false };
     std::mutex logMutex;
     std::vector<int> log;
-    const auto logged = [&] (int job, float value, bool block)
-    {
-        return [&, job, value, block] (float)
-        {
+    const auto logged = [&] (int job, float value, bool block) {
+        return [&, job, value, block] (float) {
             {
                 const std::lock_guard<std::mutex> lock (logMutex);
                 log.push_back (job);
@@ -159,7 +156,7 @@ TEST (SamplerThreads, ARefillPostedAsTheWorkerFinishesStillRuns)
         s.asyncSampling ([&] (float) { firstRunning = true; return 0.0f; }, 0, 0);
         ASSERT_TRUE (waitUntil ([&] { return firstRunning.load(); }));
 
-        const float value = (float) round / (float) kRounds;
+        const float value = (float)round / (float)kRounds;
         s.asyncSampling (constant (value), 1, 1);
         ASSERT_TRUE (waitUntil ([&] { return s.isIdle(); })) << round;
         ASSERT_EQ (s.getEntry (1), 1.0f - value) << "round " << round;
@@ -172,14 +169,13 @@ TEST (SamplerThreads, SetTableSizeDuringALongRefill)
     Sampler<float> s (kLongSize);
 
     std::atomic<int> longCalls { 0 }, queuedCalls { 0 };
-    s.asyncSampling ([&] (float)
-                     {
-                         ++longCalls;
-                         // Holds the refill inside its first entry until the resize has asked it to stop.
-                         while (! s.isCancelled())
-                             std::this_thread::yield();
-                         return 0.5f;
-                     },
+    s.asyncSampling ([&] (float) {
+        ++longCalls;
+        // Holds the refill inside its first entry until the resize has asked it to stop.
+        while (! s.isCancelled())
+            std::this_thread::yield();
+        return 0.5f;
+    },
                      0, kLongSize - 1);
     ASSERT_TRUE (waitUntil ([&] { return longCalls.load() > 0; }));
     s.asyncSampling (constant (0.5f, &queuedCalls), 0, kLongSize - 1);
@@ -206,13 +202,12 @@ TEST (SamplerThreads, DestructionDuringARefillJoinsTheWorker)
     auto* raw = s.get();
 
     std::atomic<int> calls { 0 }, queuedCalls { 0 };
-    s->asyncSampling ([&calls, raw] (float)
-                      {
-                          ++calls;
-                          while (! raw->isCancelled())
-                              std::this_thread::yield();
-                          return 0.5f;
-                      },
+    s->asyncSampling ([&calls, raw] (float) {
+        ++calls;
+        while (! raw->isCancelled())
+            std::this_thread::yield();
+        return 0.5f;
+    },
                       0, kLongSize - 1);
     ASSERT_TRUE (waitUntil ([&] { return calls.load() > 0; }));
     s->asyncSampling (constant (0.5f, &queuedCalls), 0, kLongSize - 1);
@@ -243,9 +238,16 @@ TEST (SamplerThreads, LookupInterpolatesAndClampsItsInput)
     ASSERT_TRUE (waitUntil ([&] { return s.isIdle(); }));
 
     const std::vector<std::pair<float, float>> cases {
-        { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 0.125f, 0.875f }, { 0.9f, 0.1f }, { 1.0f, 0.0f },
-        { -3.0f, 1.0f }, { 7.0f, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 1.0f },
-        { std::numeric_limits<float>::infinity(), 0.0f }, { -std::numeric_limits<float>::infinity(), 1.0f },
+        { 0.0f, 1.0f },
+        { 0.5f, 0.5f },
+        { 0.125f, 0.875f },
+        { 0.9f, 0.1f },
+        { 1.0f, 0.0f },
+        { -3.0f, 1.0f },
+        { 7.0f, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 1.0f },
+        { std::numeric_limits<float>::infinity(), 0.0f },
+        { -std::numeric_limits<float>::infinity(), 1.0f },
     };
     for (const auto& [x, expected] : cases)
         EXPECT_NEAR (s.lookup (x), expected, 1.0e-6f) << "x = " << x;

@@ -18,7 +18,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 std::unique_ptr<corla::Sampler<float>> indexTable (size_t n)
 {
     auto s = std::make_unique<corla::Sampler<float>> (n);
-    const float last = (float) (n - 1);
+    const float last = (float)(n - 1);
     s->asyncSampling ([last] (float x) { return 1.0f - x * last; }, 0, n - 1);
     EXPECT_TRUE (waitUntil ([&] { return s->isIdle(); }));
     return s;
@@ -33,7 +33,7 @@ struct TransformCase
 std::vector<float> run (corla::detail::SIMDTransform<float>& t, const std::vector<float>& in)
 {
     std::vector<float> out (in.size(), -1.0f);
-    t.process (in.data(), out.data(), (int) in.size());
+    t.process (in.data(), out.data(), (int)in.size());
     return out;
 }
 
@@ -57,10 +57,21 @@ TEST (TableTransformThreads, RoundPicksTheNearestEntryWithHalvesToEven)
     EXPECT_EQ (t.transformType(), 1);
 
     const std::vector<TransformCase> cases {
-        { 0.0f, 0.0f }, { 1.0f, 4.0f }, { 0.5f, 2.0f },
-        { 0.125f, 0.0f }, { 0.375f, 2.0f }, { 0.625f, 2.0f }, { 0.875f, 4.0f }, // halves go to even
-        { 0.126f, 1.0f }, { 0.374f, 1.0f }, { 0.99f, 4.0f },
-        { -0.5f, 0.0f }, { 2.0f, 4.0f }, { kNaN, 0.0f }, { kInf, 4.0f }, { -kInf, 0.0f },
+        { 0.0f, 0.0f },
+        { 1.0f, 4.0f },
+        { 0.5f, 2.0f },
+        { 0.125f, 0.0f },
+        { 0.375f, 2.0f },
+        { 0.625f, 2.0f },
+        { 0.875f, 4.0f }, // halves go to even
+        { 0.126f, 1.0f },
+        { 0.374f, 1.0f },
+        { 0.99f, 4.0f },
+        { -0.5f, 0.0f },
+        { 2.0f, 4.0f },
+        { kNaN, 0.0f },
+        { kInf, 4.0f },
+        { -kInf, 0.0f },
     };
     expectTransforms (t, cases);
 }
@@ -72,8 +83,16 @@ TEST (TableTransformThreads, LinearInterpolatesAndUsesTheLastEntryAlone)
     EXPECT_EQ (t.transformType(), 2);
 
     const std::vector<TransformCase> cases {
-        { 0.0f, 0.0f }, { 0.5f, 2.0f }, { 1.0f, 4.0f }, { 0.3f, 1.2f }, { 0.99f, 3.96f },
-        { 0.2499999f, 0.9999996f }, { -1.0f, 0.0f }, { 3.0f, 4.0f }, { kNaN, 0.0f }, { kInf, 4.0f },
+        { 0.0f, 0.0f },
+        { 0.5f, 2.0f },
+        { 1.0f, 4.0f },
+        { 0.3f, 1.2f },
+        { 0.99f, 3.96f },
+        { 0.2499999f, 0.9999996f },
+        { -1.0f, 0.0f },
+        { 3.0f, 4.0f },
+        { kNaN, 0.0f },
+        { kInf, 4.0f },
     };
     expectTransforms (t, cases);
 }
@@ -90,12 +109,12 @@ TEST (TableTransformThreads, LongBuffersAreProcessedInChunks)
 
         std::vector<float> in (1001);
         for (size_t i = 0; i < in.size(); ++i)
-            in[i] = (float) i / (float) (in.size() - 1);
+            in[i] = (float)i / (float)(in.size() - 1);
 
         const auto out = run (*t, in);
         for (size_t i = 0; i < in.size(); ++i)
         {
-            const float scaled = in[i] * (float) (kSize - 1);
+            const float scaled = in[i] * (float)(kSize - 1);
             const float expected = type == 1 ? std::nearbyint (scaled) : scaled;
             EXPECT_NEAR (out[i], expected, 2.0e-3f) << "type " << type << ", i = " << i;
         }

@@ -10,54 +10,54 @@ using wave_editor_test::waitForSampler;
 
 namespace
 {
-    constexpr std::size_t kTableSize = 4096;
-    const juce::Rectangle<int> kArea { 65, 8, 308, 236 };
+constexpr std::size_t kTableSize = 4096;
+const juce::Rectangle<int> kArea { 65, 8, 308, 236 };
 
-    corla::PointsData defaultCurve()
+corla::PointsData defaultCurve()
+{
+    corla::PointsData data;
+    corla::PointsData::Edit end;
+    end.d = true;
+    end.h = false;
+    end.v = true;
+    end.y = 0.5f;
+    end.rd = false;
+    end.rh = end.rv = true;
+    end.rx = end.ry = 0.5f;
+    end.x = 0.0f;
+    data.edits.push_back (end);
+    end.x = 1.0f;
+    data.edits.push_back (end);
+    return data;
+}
+
+struct Fixture
+{
+    Fixture() : shaper (defaultCurve(), kTableSize), editor (shaper), mouse (editor)
     {
-        corla::PointsData data;
-        corla::PointsData::Edit end;
-        end.d = true;
-        end.h = false;
-        end.v = true;
-        end.y = 0.5f;
-        end.rd = false;
-        end.rh = end.rv = true;
-        end.rx = end.ry = 0.5f;
-        end.x = 0.0f;
-        data.edits.push_back (end);
-        end.x = 1.0f;
-        data.edits.push_back (end);
-        return data;
+        editor.setBounds (0, 0, 439, 244);
+        editor.setEditArea (kArea);
+        waitForSampler (shaper);
     }
 
-    struct Fixture
+    corla::WaveShaper<float> shaper;
+    corla::WaveEditor<float> editor;
+    Mouse mouse;
+};
+
+// The table entry at x, as the sampler holds it (1 - curve value).
+float tableAt (corla::WaveShaper<float>& shaper, float x) { return shaper.tableValue (x); }
+
+void expectPoints (corla::WaveShaper<float>& shaper, std::vector<std::pair<float, float>> expected)
+{
+    const auto points = pointsOf (shaper);
+    ASSERT_EQ (points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
     {
-        Fixture() : shaper (defaultCurve(), kTableSize), editor (shaper), mouse (editor)
-        {
-            editor.setBounds (0, 0, 439, 244);
-            editor.setEditArea (kArea);
-            waitForSampler (shaper);
-        }
-
-        corla::WaveShaper<float> shaper;
-        corla::WaveEditor<float> editor;
-        Mouse mouse;
-    };
-
-    // The table entry at x, as the sampler holds it (1 - curve value).
-    float tableAt (corla::WaveShaper<float>& shaper, float x) { return shaper.tableValue (x); }
-
-    void expectPoints (corla::WaveShaper<float>& shaper, std::vector<std::pair<float, float>> expected)
-    {
-        const auto points = pointsOf (shaper);
-        ASSERT_EQ (points.size(), expected.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-        {
-            EXPECT_NEAR (points[i].first, expected[i].first, 1.0e-3f) << "point " << i;
-            EXPECT_NEAR (points[i].second, expected[i].second, 1.0e-3f) << "point " << i;
-        }
+        EXPECT_NEAR (points[i].first, expected[i].first, 1.0e-3f) << "point " << i;
+        EXPECT_NEAR (points[i].second, expected[i].second, 1.0e-3f) << "point " << i;
     }
+}
 } // namespace
 
 TEST (WaveEditor, ScreenMappingFollowsTheEditArea)
@@ -80,7 +80,13 @@ TEST (WaveEditor, SamplingRangeCoversTheSegmentsWithAMargin)
         points.back()->x = x;
     }
 
-    struct Case { int first; int last; std::size_t start; std::size_t end; };
+    struct Case
+    {
+        int first;
+        int last;
+        std::size_t start;
+        std::size_t end;
+    };
     for (const auto c : { Case { 1, 2, 1022, 2048 }, Case { -1, 0, 0, 1 }, Case { 2, 5, 2046, 4095 }, Case { 0, 3, 0, 4095 } })
     {
         const auto range = corla::detail::samplingRange<float> (points, c.first, c.last, kTableSize);

@@ -38,8 +38,7 @@ std::vector<NamedCurve> curves()
     return {
         { "default", corla::PointsData::defaultCurve() },
         { "quadratic rise", makePoints ({ { 0.0f, 0.0f, 0.25f, 0.75f }, { 1.0f, 1.0f } }) },
-        { "mixed", makePoints ({ { 0.0f, 0.8f, 0.1f, 0.9f }, { 0.3f, 0.2f, 0.7f, 0.2f }, { 0.55f, 0.6f },
-                                 { 0.7f, 0.1f, 0.8f, 0.3f }, { 1.0f, 0.9f } }) },
+        { "mixed", makePoints ({ { 0.0f, 0.8f, 0.1f, 0.9f }, { 0.3f, 0.2f, 0.7f, 0.2f }, { 0.55f, 0.6f }, { 0.7f, 0.1f, 0.8f, 0.3f }, { 1.0f, 0.9f } }) },
         { "last point inside", makePoints ({ { 0.0f, 0.3f, 0.6f, 0.2f }, { 0.8f, 0.7f } }) },
         { "one point", makePoints ({ { 0.5f, 0.3f } }) },
         { "no points", {} },
@@ -59,7 +58,7 @@ TEST (WaveShaperThreads, DefaultCurveFillsTheTableWithHalf)
     waitIdle (shaper);
 
     for (int j = 0; j < 1024; ++j)
-        EXPECT_EQ (shaper.tableValue ((float) j / 1023.0f), 0.5f) << j;
+        EXPECT_EQ (shaper.tableValue ((float)j / 1023.0f), 0.5f) << j;
 
     // The last entry holds what was drawn, so the formant factor stays 1 at the top of the range.
     EXPECT_EQ (shaper.tableValue (1.0f), 0.5f);
@@ -81,7 +80,7 @@ TEST (WaveShaperThreads, TableMatchesDirectEvaluationAtEveryEntry)
 
             for (size_t j = 0; j < size; ++j)
             {
-                const float x = (float) j / (float) (size - 1);
+                const float x = (float)j / (float)(size - 1);
                 ASSERT_FLOAT_EQ (shaper.tableValue (x), shaper.directValue (x)) << curve.name << ", size " << size << ", entry " << j;
             }
 
@@ -89,8 +88,8 @@ TEST (WaveShaperThreads, TableMatchesDirectEvaluationAtEveryEntry)
             // transform agrees with the single lookup.
             std::vector<float> in (3001), out (in.size());
             for (size_t i = 0; i < in.size(); ++i)
-                in[i] = ((float) i + 0.37f) / (float) in.size();
-            shaper.processTable (in.data(), out.data(), (int) in.size());
+                in[i] = ((float)i + 0.37f) / (float)in.size();
+            shaper.processTable (in.data(), out.data(), (int)in.size());
 
             for (size_t i = 0; i < in.size(); ++i)
             {
@@ -206,13 +205,12 @@ TEST (WaveShaperThreads, TryValueUsesTheTableOnlyWhenItIsCurrent)
 
     // With the points locked elsewhere the reader reports failure instead of waiting.
     std::atomic<bool> locked { false }, release { false };
-    std::thread holder ([&]
-                        {
-                            const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
-                            locked = true;
-                            while (! release)
-                                std::this_thread::yield();
-                        });
+    std::thread holder ([&] {
+        const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
+        locked = true;
+        while (! release)
+            std::this_thread::yield();
+    });
     ASSERT_TRUE (waitUntil ([&] { return locked.load(); }));
 
     value = -1.0f;
@@ -259,15 +257,15 @@ TEST (WaveShaperThreads, TransformTypes)
     std::vector<float> out (in.size(), -1.0f);
 
     shaper.setTransformType (0);
-    shaper.processTable (in.data(), out.data(), (int) in.size());
+    shaper.processTable (in.data(), out.data(), (int)in.size());
     EXPECT_EQ (out, (std::vector<float> (in.size(), -1.0f)));
 
     shaper.setTransformType (1);
-    shaper.processTable (in.data(), out.data(), (int) in.size());
+    shaper.processTable (in.data(), out.data(), (int)in.size());
     EXPECT_EQ (out, (std::vector<float> { 0.0f, 0.25f, 0.5f, 1.0f }));
 
     shaper.setTransformType (2);
-    shaper.processTable (in.data(), out.data(), (int) in.size());
+    shaper.processTable (in.data(), out.data(), (int)in.size());
     EXPECT_NEAR (out[1], 0.3f, 1.0e-6f);
     EXPECT_EQ (out[3], 1.0f);
 }
@@ -304,7 +302,7 @@ TEST (WaveShaperThreads, AudioThreadReadersNeitherAllocateNorWait)
         editor.updating = true;
         EXPECT_TRUE (shaper.tryValue (0.4f, value));
         EXPECT_TRUE (shaper.tryDirectValue (0.6f, value));
-        shaper.processTable (in.data(), out.data(), (int) in.size());
+        shaper.processTable (in.data(), out.data(), (int)in.size());
         EXPECT_EQ (allocations.count(), 0);
     }
     shaper.removeListener (&editor);

@@ -7,40 +7,45 @@
 
 namespace
 {
-    constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kTwoPi = 6.283185307179586f;
 
-    std::unique_ptr<vesk::container::fixed_array<float>> sine (int length, double cyclesPerSample, float amplitude)
-    {
-        auto out = std::make_unique<vesk::container::fixed_array<float>> (static_cast<std::size_t> (length));
-        for (int n = 0; n < length; ++n)
-            (*out)[static_cast<std::size_t> (n)] = amplitude * static_cast<float> (std::sin (6.283185307179586 * cyclesPerSample * n));
-        return out;
-    }
+std::unique_ptr<vesk::container::fixed_array<float>> sine (int length, double cyclesPerSample, float amplitude)
+{
+    auto out = std::make_unique<vesk::container::fixed_array<float>> (static_cast<std::size_t> (length));
+    for (int n = 0; n < length; ++n)
+        (*out)[static_cast<std::size_t> (n)] = amplitude * static_cast<float> (std::sin (6.283185307179586 * cyclesPerSample * n));
+    return out;
+}
 
-    // Alpha of the pixel; the images start transparent, so anything drawn shows as alpha.
-    int alphaAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha(); }
+// Alpha of the pixel; the images start transparent, so anything drawn shows as alpha.
+int alphaAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha(); }
 
-    bool columnHasInk (const juce::Image& image, int x, int y0, int y1)
-    {
-        for (int y = y0; y < y1; ++y)
-            if (alphaAt (image, x, y) > 0)
-                return true;
-        return false;
-    }
+bool columnHasInk (const juce::Image& image, int x, int y0, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        if (alphaAt (image, x, y) > 0)
+            return true;
+    return false;
+}
 
-    int inkCount (const juce::Image& image)
-    {
-        int count = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                count += alphaAt (image, x, y) > 0 ? 1 : 0;
-        return count;
-    }
+int inkCount (const juce::Image& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += alphaAt (image, x, y) > 0 ? 1 : 0;
+    return count;
+}
 } // namespace
 
 TEST (Analyzer, FullScaleSineReadsTheWindowGainAtItsBin)
 {
-    struct Case { int windowOrder; int fftOrder; int bin; };
+    struct Case
+    {
+        int windowOrder;
+        int fftOrder;
+        int bin;
+    };
     for (const auto c : { Case { 11, 13, 186 }, Case { 10, 12, 60 }, Case { 12, 14, 500 }, Case { 14, 14, 300 }, Case { 13, 14, 1000 } })
     {
         SCOPED_TRACE (testing::Message() << "orders " << c.windowOrder << "/" << c.fftOrder << " bin " << c.bin);
@@ -145,7 +150,12 @@ TEST (Analyzer, ZeroBinTransformDrawsNothingAndDoesNotCrash)
 
 TEST (Analyzer, RulerTicksAndLabels)
 {
-    struct Case { juce::Range<float> hz; std::vector<float> ticks; std::vector<const char*> labels; };
+    struct Case
+    {
+        juce::Range<float> hz;
+        std::vector<float> ticks;
+        std::vector<const char*> labels;
+    };
     const Case cases[] = {
         { { 50.0f, 5000.0f }, { 50, 100, 200, 500, 1000, 2000, 5000 }, { "50", "100", "200", "500", "1k", "2k", "5k" } },
         { { 27.7f, 1444.0f }, { 50, 100, 200, 500, 1000 }, { "50", "100", "200", "500", "1k" } },

@@ -9,29 +9,36 @@
 
 namespace
 {
-    int alphaAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha(); }
+int alphaAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha(); }
 
-    int inkInColumns (const juce::Image& image, int x0, int x1)
-    {
-        int count = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = x0; x < x1; ++x)
-                count += alphaAt (image, x, y) > 0 ? 1 : 0;
-        return count;
-    }
+int inkInColumns (const juce::Image& image, int x0, int x1)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = x0; x < x1; ++x)
+            count += alphaAt (image, x, y) > 0 ? 1 : 0;
+    return count;
+}
 
-    std::vector<float> tone (int length, float hz, float sampleRate, float amplitude)
-    {
-        std::vector<float> out (static_cast<std::size_t> (length));
-        for (int n = 0; n < length; ++n)
-            out[static_cast<std::size_t> (n)] = amplitude * std::sin (6.2831853f * hz * static_cast<float> (n) / sampleRate);
-        return out;
-    }
+std::vector<float> tone (int length, float hz, float sampleRate, float amplitude)
+{
+    std::vector<float> out (static_cast<std::size_t> (length));
+    for (int n = 0; n < length; ++n)
+        out[static_cast<std::size_t> (n)] = amplitude * std::sin (6.2831853f * hz * static_cast<float> (n) / sampleRate);
+    return out;
+}
 } // namespace
 
 TEST (AnalyzerWindow, OrdersFollowTheSampleRate)
 {
-    struct Case { double rate; int window; int fft; int miniWindow; int miniFft; };
+    struct Case
+    {
+        double rate;
+        int window;
+        int fft;
+        int miniWindow;
+        int miniFft;
+    };
     const Case cases[] = {
         { 44100.0, 2048, 8192, 1024, 4096 },
         { 48000.0, 2048, 8192, 1024, 4096 },
@@ -118,7 +125,11 @@ TEST (AnalyzerWindow, PitchLineMarksAFinitePitchOnly)
     AnalyzerWindow::ContentComponent content (processor);
     content.setSize (640, 480);
 
-    struct Case { float pitch; bool drawn; };
+    struct Case
+    {
+        float pitch;
+        bool drawn;
+    };
     for (const auto c : { Case { 500.0f, true }, Case { 0.0f, false }, Case { std::nanf (""), false },
                           Case { std::numeric_limits<float>::infinity(), false }, Case { -20.0f, false } })
     {
@@ -159,7 +170,12 @@ TEST (MiniAnalyzer, DisplayRangeWidensTheDetectionRange)
 
 TEST (MiniAnalyzer, RulerFollowsTheDetectionRangeAfterARebuild)
 {
-    struct Case { float low; float high; std::vector<float> ticks; };
+    struct Case
+    {
+        float low;
+        float high;
+        std::vector<float> ticks;
+    };
     for (const auto& c : { Case { 50.0f, 800.0f, { 50, 100, 200, 500, 1000 } }, Case { 200.0f, 400.0f, { 200 } } })
     {
         SCOPED_TRACE (testing::Message() << c.low << " to " << c.high);
@@ -255,12 +271,12 @@ TEST (MiniAnalyzer, LineSurvivesAFewEmptyBinsAndSilenceLiesOnTheBottom)
         spectrum[j] = -20.0f - 0.05f * static_cast<float> (j);
     spectrum[5] = spectrum[40] = -std::numeric_limits<float>::infinity();
 
-    const auto draw = [&] (float rate)
-    {
+    const auto draw = [&] (float rate) {
         juce::Image image (juce::Image::ARGB, 439, 181, true);
         juce::Graphics g (image);
-        analyzer.drawer->drawSpectrogram (Analyzer::line, rate, analyzer.dbRange, analyzer.logHzRange, spectrum, 2048,
-                                          [] (float) { return juce::Colours::black; }, { 0.0f, 0.0f, 439.0f, 181.0f }, g, image);
+        analyzer.drawer->drawSpectrogram (
+            Analyzer::line, rate, analyzer.dbRange, analyzer.logHzRange, spectrum, 2048,
+            [] (float) { return juce::Colours::black; }, { 0.0f, 0.0f, 439.0f, 181.0f }, g, image);
         return image;
     };
 

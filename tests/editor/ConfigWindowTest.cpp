@@ -6,74 +6,74 @@ using namespace editor_test;
 
 namespace
 {
-    const juce::Colour kThumb { 0xff42a2c8 };
-    const juce::Colour kInverse { 0xffbd5d37 };
+const juce::Colour kThumb { 0xff42a2c8 };
+const juce::Colour kInverse { 0xffbd5d37 };
 
-    bool isNearColour (juce::Colour a, juce::Colour b)
+bool isNearColour (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) < 10 && std::abs (a.getGreen() - b.getGreen()) < 10
+           && std::abs (a.getBlue() - b.getBlue()) < 10;
+}
+
+class ConfigWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        return std::abs (a.getRed() - b.getRed()) < 10 && std::abs (a.getGreen() - b.getGreen()) < 10
-               && std::abs (a.getBlue() - b.getBlue()) < 10;
+        processor = std::make_unique<VarnolithAudioProcessor>();
+        testing_support::prepare (*processor, kSampleRate, kBlockSize);
+        window = std::make_unique<ConfigWindow> (*processor, [this] { ++closes; });
+        pumpMessages();
+        content = dynamic_cast<ConfigWindow::ContentComponent*> (window->getContentComponent());
+        ASSERT_NE (content, nullptr);
+        descendantsOfType (*content, sliders);
+        ASSERT_EQ (sliders.size(), 5u);
     }
 
-    class ConfigWindowFixture : public ::testing::Test
+    void TearDown() override
     {
-    protected:
-        void SetUp() override
-        {
-            processor = std::make_unique<VarnolithAudioProcessor>();
-            testing_support::prepare (*processor, kSampleRate, kBlockSize);
-            window = std::make_unique<ConfigWindow> (*processor, [this] { ++closes; });
-            pumpMessages();
-            content = dynamic_cast<ConfigWindow::ContentComponent*> (window->getContentComponent());
-            ASSERT_NE (content, nullptr);
-            descendantsOfType (*content, sliders);
-            ASSERT_EQ (sliders.size(), 5u);
-        }
+        window.reset();
+        processor.reset();
+    }
 
-        void TearDown() override
-        {
-            window.reset();
-            processor.reset();
-        }
+    float raw (const std::string& id) { return processor->parameters.getRawParameterValue (juce::String (id))->load(); }
 
-        float raw (const std::string& id) { return processor->parameters.getRawParameterValue (juce::String (id))->load(); }
+    /** Types into a row's text box as the user would: click it, type, Return. */
+    void typeIntoTextBox (juce::Slider& slider, const juce::String& text)
+    {
+        std::vector<juce::Label*> labels;
+        descendantsOfType (slider, labels);
+        ASSERT_EQ (labels.size(), 1u);
+        mouse.pressCentre (*labels.front());
+        pumpMessages();
+        // Without a window manager the window may not get the focus that opens the box on click.
+        if (labels.front()->getCurrentTextEditor() == nullptr)
+            labels.front()->showEditor();
+        auto* editor = labels.front()->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        typeInto (*editor, text);
+        pressReturn (*editor);
+    }
 
-        /** Types into a row's text box as the user would: click it, type, Return. */
-        void typeIntoTextBox (juce::Slider& slider, const juce::String& text)
-        {
-            std::vector<juce::Label*> labels;
-            descendantsOfType (slider, labels);
-            ASSERT_EQ (labels.size(), 1u);
-            mouse.pressCentre (*labels.front());
-            pumpMessages();
-            // Without a window manager the window may not get the focus that opens the box on click.
-            if (labels.front()->getCurrentTextEditor() == nullptr)
-                labels.front()->showEditor();
-            auto* editor = labels.front()->getCurrentTextEditor();
-            ASSERT_NE (editor, nullptr);
-            typeInto (*editor, text);
-            pressReturn (*editor);
-        }
+    /** Colours along the track's centre line at proportions of its length. */
+    juce::Colour trackColourAt (juce::Slider& slider, double proportion)
+    {
+        const auto image = slider.createComponentSnapshot (slider.getLocalBounds());
+        const float start = slider.getPositionOfValue (slider.getMinimum());
+        const float end = slider.getPositionOfValue (slider.getMaximum());
+        const int x = juce::roundToInt (start + (end - start) * proportion);
+        return image.getPixelAt (x, slider.getHeight() / 2);
+    }
 
-        /** Colours along the track's centre line at proportions of its length. */
-        juce::Colour trackColourAt (juce::Slider& slider, double proportion)
-        {
-            const auto image = slider.createComponentSnapshot (slider.getLocalBounds());
-            const float start = slider.getPositionOfValue (slider.getMinimum());
-            const float end = slider.getPositionOfValue (slider.getMaximum());
-            const int x = juce::roundToInt (start + (end - start) * proportion);
-            return image.getPixelAt (x, slider.getHeight() / 2);
-        }
+    std::unique_ptr<VarnolithAudioProcessor> processor;
+    std::unique_ptr<ConfigWindow> window;
+    ConfigWindow::ContentComponent* content = nullptr;
+    std::vector<juce::Slider*> sliders;
+    int closes = 0;
+    Mouse mouse;
+};
 
-        std::unique_ptr<VarnolithAudioProcessor> processor;
-        std::unique_ptr<ConfigWindow> window;
-        ConfigWindow::ContentComponent* content = nullptr;
-        std::vector<juce::Slider*> sliders;
-        int closes = 0;
-        Mouse mouse;
-    };
-
-    using ConfigWindowRows = ConfigWindowFixture;
+using ConfigWindowRows = ConfigWindowFixture;
 } // namespace
 
 TEST_F (ConfigWindowRows, WindowFrame)
@@ -162,9 +162,13 @@ TEST_F (ConfigWindowRows, LevelMeter)
     auto& level = processor->engine->detector.inputLevelDb;
 
     // Colours at a quarter and at three quarters of the track; the thumb sits at half.
-    struct Case { float db; bool quarterIsMeter; bool threeQuarterIsMeter; };
-    const Case cases[] = { { -100.0f, false, false }, { -50.0f, true, false }, { 0.0f, true, true }, { 3.0f, false, false },
-                           { std::nanf (""), false, false } };
+    struct Case
+    {
+        float db;
+        bool quarterIsMeter;
+        bool threeQuarterIsMeter;
+    };
+    const Case cases[] = { { -100.0f, false, false }, { -50.0f, true, false }, { 0.0f, true, true }, { 3.0f, false, false }, { std::nanf (""), false, false } };
 
     for (const auto& c : cases)
     {
@@ -189,7 +193,12 @@ TEST_F (ConfigWindowRows, PeakCountMeter)
     ASSERT_DOUBLE_EQ (sasayaki.getValue(), 10.0);
     auto& count = processor->engine->detector.zeroCrossCount;
 
-    struct Case { int peaks; juce::Colour nearStart; bool farIsMeter; };
+    struct Case
+    {
+        int peaks;
+        juce::Colour nearStart;
+        bool farIsMeter;
+    };
     const Case cases[] = { { 9, kThumb, false }, { 10, kInverse, false }, { 150, kInverse, true }, { -5, kThumb, false } };
 
     for (const auto& c : cases)

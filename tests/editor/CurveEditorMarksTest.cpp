@@ -6,74 +6,74 @@ using namespace editor_test;
 
 namespace
 {
-    constexpr float kMarkRadius = 6.0f;
+constexpr float kMarkRadius = 6.0f;
 
-    /** Presses, drags and releases through the editor window's peer, as a real mouse does. */
-    class PeerMouse
+/** Presses, drags and releases through the editor window's peer, as a real mouse does. */
+class PeerMouse
+{
+public:
+    explicit PeerMouse (juce::Component& window) : peer (*window.getPeer()) {}
+
+    void drag (juce::Point<float> from, juce::Point<float> to, bool left = true)
     {
-    public:
-        explicit PeerMouse (juce::Component& window) : peer (*window.getPeer()) {}
+        const juce::ModifierKeys held (left ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys::rightButtonModifier);
+        send (from, {});
+        send (from, held);
+        if (to != from)
+            send (to, held);
+        send (to, {});
+        pumpMessages (5);
+    }
 
-        void drag (juce::Point<float> from, juce::Point<float> to, bool left = true)
-        {
-            const juce::ModifierKeys held (left ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys::rightButtonModifier);
-            send (from, {});
-            send (from, held);
-            if (to != from)
-                send (to, held);
-            send (to, {});
-            pumpMessages (5);
-        }
+    void click (juce::Point<float> at, bool left = true) { drag (at, at, left); }
 
-        void click (juce::Point<float> at, bool left = true) { drag (at, at, left); }
-
-    private:
-        void send (juce::Point<float> position, juce::ModifierKeys mods)
-        {
-            time += 1000; // a second apart: never a double click
-            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-        }
-
-        juce::ComponentPeer& peer;
-        juce::int64 time = juce::Time::currentTimeMillis();
-    };
-
-    class CurveMarks : public EditorFixture
+private:
+    void send (juce::Point<float> position, juce::ModifierKeys mods)
     {
-    protected:
-        corla::WaveEditor<float>& curveEditor() { return *childrenOfType<FormantShaping> (*editor).front()->getWaveEditor(); }
-        corla::WaveShaper<float>& curve() { return processor->engine->shaper; }
+        time += 1000; // a second apart: never a double click
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
 
-        /** Where point j's mark is centred, in the editor window's coordinates. */
-        juce::Point<float> markOf (std::size_t j)
-        {
-            return editor->getLocalPoint (&curveEditor(), curveEditor().getScreenPoints().at (j));
-        }
+    juce::ComponentPeer& peer;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 
-        std::vector<std::pair<float, float>> points()
+class CurveMarks : public EditorFixture
+{
+protected:
+    corla::WaveEditor<float>& curveEditor() { return *childrenOfType<FormantShaping> (*editor).front()->getWaveEditor(); }
+    corla::WaveShaper<float>& curve() { return processor->engine->shaper; }
+
+    /** Where point j's mark is centred, in the editor window's coordinates. */
+    juce::Point<float> markOf (std::size_t j)
+    {
+        return editor->getLocalPoint (&curveEditor(), curveEditor().getScreenPoints().at (j));
+    }
+
+    std::vector<std::pair<float, float>> points()
+    {
+        std::vector<std::pair<float, float>> out;
+        const std::lock_guard<std::mutex> lock (curve().getPointsMutex());
+        for (const auto& p : curve().getPoints())
+            out.emplace_back (p->x, p->y);
+        return out;
+    }
+
+    void setY (std::size_t j, float y)
+    {
         {
-            std::vector<std::pair<float, float>> out;
             const std::lock_guard<std::mutex> lock (curve().getPointsMutex());
-            for (const auto& p : curve().getPoints())
-                out.emplace_back (p->x, p->y);
-            return out;
+            curve().getPoints().at (j)->y = y;
         }
+        curveEditor().resized();
+    }
 
-        void setY (std::size_t j, float y)
-        {
-            {
-                const std::lock_guard<std::mutex> lock (curve().getPointsMutex());
-                curve().getPoints().at (j)->y = y;
-            }
-            curveEditor().resized();
-        }
+    juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), false); }
+};
 
-        juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), false); }
-    };
-
-    // Offsets from a mark's centre that all lie on the visible mark.
-    const juce::Point<float> kOnTheMark[] = { { 0, 0 }, { 5, 0 }, { -5, 0 }, { 0, 5 }, { 0, -5 }, { 3.5f, 3.5f }, { -3.5f, -3.5f } };
+// Offsets from a mark's centre that all lie on the visible mark.
+const juce::Point<float> kOnTheMark[] = { { 0, 0 }, { 5, 0 }, { -5, 0 }, { 0, 5 }, { 0, -5 }, { 3.5f, 3.5f }, { -3.5f, -3.5f } };
 } // namespace
 
 TEST_F (CurveMarks, EndPointsAreGrabbedAnywhereOnTheirMarks)

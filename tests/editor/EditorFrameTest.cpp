@@ -9,24 +9,24 @@ using namespace editor_test;
 
 namespace
 {
-    // A 1-pixel line on integer coordinates covers two pixel rows at half strength each.
-    bool isWhite (juce::Colour c) { return c.getRed() > 240 && c.getGreen() > 240 && c.getBlue() > 240 && c.getAlpha() > 100; }
+// A 1-pixel line on integer coordinates covers two pixel rows at half strength each.
+bool isWhite (juce::Colour c) { return c.getRed() > 240 && c.getGreen() > 240 && c.getBlue() > 240 && c.getAlpha() > 100; }
 
-    /** Columns right of the left column that carry the thumb colour in a row of the snapshot. */
-    std::vector<int> thumbColumns (const juce::Image& image, int y, juce::Colour thumb)
+/** Columns right of the left column that carry the thumb colour in a row of the snapshot. */
+std::vector<int> thumbColumns (const juce::Image& image, int y, juce::Colour thumb)
+{
+    std::vector<int> columns;
+    for (int x = 181; x < image.getWidth(); ++x)
     {
-        std::vector<int> columns;
-        for (int x = 181; x < image.getWidth(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            if (c.getAlpha() > 200 && std::abs (c.getRed() - thumb.getRed()) < 8
-                && std::abs (c.getGreen() - thumb.getGreen()) < 8 && std::abs (c.getBlue() - thumb.getBlue()) < 8)
-                columns.push_back (x);
-        }
-        return columns;
+        const auto c = image.getPixelAt (x, y);
+        if (c.getAlpha() > 200 && std::abs (c.getRed() - thumb.getRed()) < 8
+            && std::abs (c.getGreen() - thumb.getGreen()) < 8 && std::abs (c.getBlue() - thumb.getBlue()) < 8)
+            columns.push_back (x);
     }
+    return columns;
+}
 
-    using EditorFrame = EditorFixture;
+using EditorFrame = EditorFixture;
 } // namespace
 
 TEST_F (EditorFrame, ChildBoundsAndOrder)
@@ -35,8 +35,7 @@ TEST_F (EditorFrame, ChildBoundsAndOrder)
 
     const auto& children = editor->getChildren();
     ASSERT_EQ (children.size(), 6);
-    const juce::Rectangle<int> expected[] = { { 15, 10, 160, 390 }, { 181, 10, 439, 267 }, { 30, 412, 120, 52 },
-                                              { 181, 279, 439, 181 }, { 246, 41, 309, 419 }, { 2, 462, 640, 20 } };
+    const juce::Rectangle<int> expected[] = { { 15, 10, 160, 390 }, { 181, 10, 439, 267 }, { 30, 412, 120, 52 }, { 181, 279, 439, 181 }, { 246, 41, 309, 419 }, { 2, 462, 640, 20 } };
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (children[i]->getBounds(), expected[i]) << "child " << i;
 
@@ -57,11 +56,21 @@ TEST_F (EditorFrame, ChildBoundsAndOrder)
 
 TEST_F (EditorFrame, SliderPanelLayoutWithKnobOffset)
 {
-    struct Case { juce::Component* child; juce::Rectangle<int> bounds; };
+    struct Case
+    {
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
     const Case cases[] = {
-        { &label (1), { 0, 2, 80, 16 } },      { &pitchSlider(), { 0, 19, 80, 259 } },   { &pitchField(), { 10, 274, 60, 16 } },
-        { &label (2), { 80, 2, 80, 16 } },     { &formantSlider(), { 80, 19, 80, 259 } }, { &formantField(), { 90, 274, 60, 16 } },
-        { &label (0), { 5, 300, 90, 90 } },    { &gainSlider(), { 85, 302, 74, 74 } },   { &gainField(), { 92, 366, 60, 16 } },
+        { &label (1), { 0, 2, 80, 16 } },
+        { &pitchSlider(), { 0, 19, 80, 259 } },
+        { &pitchField(), { 10, 274, 60, 16 } },
+        { &label (2), { 80, 2, 80, 16 } },
+        { &formantSlider(), { 80, 19, 80, 259 } },
+        { &formantField(), { 90, 274, 60, 16 } },
+        { &label (0), { 5, 300, 90, 90 } },
+        { &gainSlider(), { 85, 302, 74, 74 } },
+        { &gainField(), { 92, 366, 60, 16 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.child->getBounds(), c.bounds) << c.child->getName();
@@ -100,9 +109,12 @@ TEST_F (EditorFrame, PitchLineStandsAtDetectedPitch)
     constexpr int kPitchLineWidth = 309;
     constexpr int kRowY = 200;
 
-    struct Case { float f0; bool drawn; };
-    const Case cases[] = { { 200.0f, true }, { 50.0f, true }, { 440.0f, true }, { 0.0f, false },
-                           { std::numeric_limits<float>::quiet_NaN(), false }, { 5000.0f, false }, { -10.0f, false } };
+    struct Case
+    {
+        float f0;
+        bool drawn;
+    };
+    const Case cases[] = { { 200.0f, true }, { 50.0f, true }, { 440.0f, true }, { 0.0f, false }, { std::numeric_limits<float>::quiet_NaN(), false }, { 5000.0f, false }, { -10.0f, false } };
 
     for (const auto& c : cases)
     {

@@ -6,115 +6,115 @@ using namespace editor_test;
 
 namespace
 {
-    // The first point of the default curve lies at the edit area's left edge, half way down; it is
-    // dragged up to a fifth of the area's height.
-    constexpr float kRaisedY = 0.2f;
-    // The Formant slider's track: centre column and the marker's column, in editor pixels.
-    constexpr int kFormantSliderX = 15 + 80 + 40;
-    constexpr int kMarkerX = 15 + 144;
-    constexpr float kTrackTop = 41.0f;
-    constexpr float kTrack = 236.0f;
+// The first point of the default curve lies at the edit area's left edge, half way down; it is
+// dragged up to a fifth of the area's height.
+constexpr float kRaisedY = 0.2f;
+// The Formant slider's track: centre column and the marker's column, in editor pixels.
+constexpr int kFormantSliderX = 15 + 80 + 40;
+constexpr int kMarkerX = 15 + 144;
+constexpr float kTrackTop = 41.0f;
+constexpr float kTrack = 236.0f;
 
-    float rawParameter (VarnolithAudioProcessor& p, const std::string& id)
+float rawParameter (VarnolithAudioProcessor& p, const std::string& id)
+{
+    return p.parameters.getRawParameterValue (juce::String (id))->load();
+}
+
+std::vector<float> curveYs (VarnolithAudioProcessor& p)
+{
+    std::vector<float> ys;
+    auto& shaper = p.engine->shaper;
+    const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
+    for (const auto& point : shaper.getPoints())
+        ys.push_back (point->y);
+    return ys;
+}
+
+juce::String percentOf (float v)
+{
+    return juce::String (static_cast<int> (Config::ratio (v) * 100.0f)) + "%";
+}
+
+/** Centre row of the Formant marker as the editor draws it; -1 when there is none. */
+float markerRow (juce::Component& editor)
+{
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), false);
+    const auto marker = editor.getLookAndFeel().findColour (juce::Slider::thumbColourId);
+    float sum = 0.0f;
+    int count = 0;
+    for (int y = 20; y < 300; ++y)
     {
-        return p.parameters.getRawParameterValue (juce::String (id))->load();
+        const auto c = image.getPixelAt (kMarkerX, y);
+        if (c.getAlpha() > 128 && std::abs (c.getHue() - marker.getHue()) < 0.05f && c.getSaturation() > 0.3f)
+        {
+            sum += static_cast<float> (y);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float> (count) : -1.0f;
+}
+
+class FormantFollowsCurve : public EditorFixture
+{
+protected:
+    void raiseFirstPoint()
+    {
+        auto* curveEditor = childrenOfType<FormantShaping> (*editor).front()->getWaveEditor();
+        ASSERT_NE (curveEditor, nullptr);
+        const auto area = editor->getLocalArea (curveEditor, curveEditor->getEditArea());
+        const int raised = area.getY() + juce::roundToInt (kRaisedY * static_cast<float> (area.getHeight()));
+        mouse.drag (*editor, { area.getX(), area.getCentreY() }, { area.getX(), raised });
+        pumpMessages();
     }
 
-    std::vector<float> curveYs (VarnolithAudioProcessor& p)
+    /** Quit and start again: the state is loaded before the first rebuild, the editor comes last. */
+    void restartWith (const juce::MemoryBlock& state)
     {
-        std::vector<float> ys;
-        auto& shaper = p.engine->shaper;
-        const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
-        for (const auto& point : shaper.getPoints())
-            ys.push_back (point->y);
-        return ys;
+        editor.reset();
+        processor = std::make_unique<VarnolithAudioProcessor>();
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        testing_support::prepare (*processor, kSampleRate, kBlockSize);
+
+        editor = std::make_unique<VarnolithAudioProcessorEditor> (*processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages();
     }
 
-    juce::String percentOf (float v)
+    void restart()
     {
-        return juce::String (static_cast<int> (Config::ratio (v) * 100.0f)) + "%";
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        restartWith (state);
     }
 
-    /** Centre row of the Formant marker as the editor draws it; -1 when there is none. */
-    float markerRow (juce::Component& editor)
+    /** Raises the first point and runs check (told when it runs); then, from a fresh start,
+        raises it again, quits, starts again and runs check once more. */
+    template <typename Check>
+    void afterRaisingInSessionAndAfterRestart (Check check)
     {
-        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), false);
-        const auto marker = editor.getLookAndFeel().findColour (juce::Slider::thumbColourId);
-        float sum = 0.0f;
-        int count = 0;
-        for (int y = 20; y < 300; ++y)
-        {
-            const auto c = image.getPixelAt (kMarkerX, y);
-            if (c.getAlpha() > 128 && std::abs (c.getHue() - marker.getHue()) < 0.05f && c.getSaturation() > 0.3f)
-            {
-                sum += static_cast<float> (y);
-                ++count;
-            }
-        }
-        return count > 0 ? sum / static_cast<float> (count) : -1.0f;
+        raiseFirstPoint();
+        check ("in the session");
+
+        restartWith ({});
+        raiseFirstPoint();
+        restart();
+        check ("after a restart");
     }
 
-    class FormantFollowsCurve : public EditorFixture
+    /** The Formant slider, its marker, its field and the parameter all show 1 - y0. */
+    void expectFormantShowsCurve (const char* when)
     {
-    protected:
-        void raiseFirstPoint()
-        {
-            auto* curveEditor = childrenOfType<FormantShaping> (*editor).front()->getWaveEditor();
-            ASSERT_NE (curveEditor, nullptr);
-            const auto area = editor->getLocalArea (curveEditor, curveEditor->getEditArea());
-            const int raised = area.getY() + juce::roundToInt (kRaisedY * static_cast<float> (area.getHeight()));
-            mouse.drag (*editor, { area.getX(), area.getCentreY() }, { area.getX(), raised });
-            pumpMessages();
-        }
+        const auto ys = curveYs (*processor);
+        ASSERT_FALSE (ys.empty()) << when;
+        const float expected = 1.0f - ys.front();
 
-        /** Quit and start again: the state is loaded before the first rebuild, the editor comes last. */
-        void restartWith (const juce::MemoryBlock& state)
-        {
-            editor.reset();
-            processor = std::make_unique<VarnolithAudioProcessor>();
-            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-            testing_support::prepare (*processor, kSampleRate, kBlockSize);
-
-            editor = std::make_unique<VarnolithAudioProcessorEditor> (*processor);
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            pumpMessages();
-        }
-
-        void restart()
-        {
-            juce::MemoryBlock state;
-            processor->getStateInformation (state);
-            restartWith (state);
-        }
-
-        /** Raises the first point and runs check (told when it runs); then, from a fresh start,
-            raises it again, quits, starts again and runs check once more. */
-        template <typename Check>
-        void afterRaisingInSessionAndAfterRestart (Check check)
-        {
-            raiseFirstPoint();
-            check ("in the session");
-
-            restartWith ({});
-            raiseFirstPoint();
-            restart();
-            check ("after a restart");
-        }
-
-        /** The Formant slider, its marker, its field and the parameter all show 1 - y0. */
-        void expectFormantShowsCurve (const char* when)
-        {
-            const auto ys = curveYs (*processor);
-            ASSERT_FALSE (ys.empty()) << when;
-            const float expected = 1.0f - ys.front();
-
-            EXPECT_NEAR (formantSlider().getValue(), expected, 1.0e-4) << when;
-            EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), expected, 1.0e-4f) << when;
-            EXPECT_EQ (formantField().getText(), percentOf (static_cast<float> (formantSlider().getValue()))) << when;
-            EXPECT_NEAR (markerRow (*editor), kTrackTop + kTrack * (1.0f - expected), 1.0f) << when;
-        }
-    };
+        EXPECT_NEAR (formantSlider().getValue(), expected, 1.0e-4) << when;
+        EXPECT_NEAR (rawParameter (*processor, Config::kFormant.id), expected, 1.0e-4f) << when;
+        EXPECT_EQ (formantField().getText(), percentOf (static_cast<float> (formantSlider().getValue()))) << when;
+        EXPECT_NEAR (markerRow (*editor), kTrackTop + kTrack * (1.0f - expected), 1.0f) << when;
+    }
+};
 } // namespace
 
 TEST_F (FormantFollowsCurve, RaisingTheFirstPointMovesSliderMarkerFieldAndParameter)
@@ -181,8 +181,7 @@ TEST_F (FormantFollowsCurve, ASavedStateComesBackWithTheCurveAndItsFormant)
 
 TEST_F (FormantFollowsCurve, ANudgeOfTheSliderMovesTheCurveByTheNudgeOnly)
 {
-    afterRaisingInSessionAndAfterRestart ([this] (const char* when)
-    {
+    afterRaisingInSessionAndAfterRestart ([this] (const char* when) {
         const auto before = curveYs (*processor);
         const double valueBefore = formantSlider().getValue();
 
@@ -205,8 +204,7 @@ TEST_F (FormantFollowsCurve, ANudgeOfTheSliderMovesTheCurveByTheNudgeOnly)
 
 TEST_F (FormantFollowsCurve, APressInTheSliderPanelLeavesAnEditedCurve)
 {
-    afterRaisingInSessionAndAfterRestart ([this] (const char* when)
-    {
+    afterRaisingInSessionAndAfterRestart ([this] (const char* when) {
         const auto drawn = curveYs (*processor);
         const double value = formantSlider().getValue();
 

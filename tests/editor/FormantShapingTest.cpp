@@ -11,22 +11,22 @@ using wave_editor_test::waitForSampler;
 
 namespace
 {
-    struct Panel
+struct Panel
+{
+    explicit Panel (VarnolithAudioProcessor& p) : sliders (236, p), shaping (p, sliders)
     {
-        explicit Panel (VarnolithAudioProcessor& p) : sliders (236, p), shaping (p, sliders)
-        {
-            sliders.setBounds (15, 10, 160, 390);
-            shaping.setBounds (181, 10, 439, 267);
-        }
-
-        SliderManager sliders;
-        FormantShaping shaping;
-    };
-
-    float formantParameter (VarnolithAudioProcessor& p)
-    {
-        return p.parameters.getRawParameterValue ("formant")->load();
+        sliders.setBounds (15, 10, 160, 390);
+        shaping.setBounds (181, 10, 439, 267);
     }
+
+    SliderManager sliders;
+    FormantShaping shaping;
+};
+
+float formantParameter (VarnolithAudioProcessor& p)
+{
+    return p.parameters.getRawParameterValue ("formant")->load();
+}
 } // namespace
 
 TEST (FormantShaping, LaysOutTheEditorAndItsEditArea)
@@ -114,7 +114,7 @@ TEST (FormantShaping, RebuildGivesANewEditorOnTheNewCurveWithTheSamePoints)
     m.release (m.toScreen (0.4f, 0.15f));
     EXPECT_FALSE (curve.isAnyListenerUpdating());
     EXPECT_NEAR (pointsOf (curve)[1].second, 0.15f, 1.0e-3f);
-    (void) oldEngine;
+    (void)oldEngine;
 }
 
 TEST (FormantShaping, WithoutAnEngineThereIsOnlyTheTitle)

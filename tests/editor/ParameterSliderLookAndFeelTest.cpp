@@ -7,57 +7,61 @@
 
 namespace
 {
-    constexpr int kX = 10;
-    constexpr int kY = 4;
-    constexpr int kWidth = 200;
-    constexpr int kHeight = 24;
+constexpr int kX = 10;
+constexpr int kY = 4;
+constexpr int kWidth = 200;
+constexpr int kHeight = 24;
 
-    struct Drawing
+struct Drawing
+{
+    explicit Drawing (float level, juce::Colour colour = juce::Colours::red)
+        : lookAndFeel ([this] { ++calls; return value; }, colour), value (level)
     {
-        explicit Drawing (float level, juce::Colour colour = juce::Colours::red)
-            : lookAndFeel ([this] { ++calls; return value; }, colour), value (level)
-        {
-            slider.setRange (0.0, 1.0);
-            slider.setSize (kX * 2 + kWidth, kY * 2 + kHeight);
-        }
-
-        /** Draws the slider's track area at a value and returns the image. */
-        juce::Image draw (double sliderValue, juce::Slider::SliderStyle style = juce::Slider::LinearHorizontal)
-        {
-            slider.setSliderStyle (style);
-            slider.setValue (sliderValue, juce::dontSendNotification);
-            juce::Image image (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
-            juce::Graphics g (image);
-            const bool vertical = style == juce::Slider::LinearVertical;
-            const float w = vertical ? static_cast<float> (kHeight) : static_cast<float> (kWidth);
-            const float pos = (vertical ? static_cast<float> (kY + kHeight) - w * static_cast<float> (sliderValue)
-                                        : static_cast<float> (kX) + w * static_cast<float> (sliderValue));
-            lookAndFeel.drawLinearSlider (g, kX, kY, vertical ? kHeight : kWidth, vertical ? kWidth : kHeight,
-                                          pos, 0.0f, 0.0f, style, slider);
-            return image;
-        }
-
-        juce::Slider slider;
-        int calls = 0;
-        ParameterSliderLookAndFeel lookAndFeel;
-        float value;
-    };
-
-    bool isColour (juce::Colour a, juce::Colour b)
-    {
-        return a.getAlpha() > 200 && std::abs (a.getRed() - b.getRed()) < 10 && std::abs (a.getGreen() - b.getGreen()) < 10
-               && std::abs (a.getBlue() - b.getBlue()) < 10;
+        slider.setRange (0.0, 1.0);
+        slider.setSize (kX * 2 + kWidth, kY * 2 + kHeight);
     }
 
-    juce::Colour centreLine (const juce::Image& image, float proportion)
+    /** Draws the slider's track area at a value and returns the image. */
+    juce::Image draw (double sliderValue, juce::Slider::SliderStyle style = juce::Slider::LinearHorizontal)
     {
-        return image.getPixelAt (kX + juce::roundToInt (proportion * kWidth), kY + kHeight / 2);
+        slider.setSliderStyle (style);
+        slider.setValue (sliderValue, juce::dontSendNotification);
+        juce::Image image (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
+        juce::Graphics g (image);
+        const bool vertical = style == juce::Slider::LinearVertical;
+        const float w = vertical ? static_cast<float> (kHeight) : static_cast<float> (kWidth);
+        const float pos = (vertical ? static_cast<float> (kY + kHeight) - w * static_cast<float> (sliderValue)
+                                    : static_cast<float> (kX) + w * static_cast<float> (sliderValue));
+        lookAndFeel.drawLinearSlider (g, kX, kY, vertical ? kHeight : kWidth, vertical ? kWidth : kHeight,
+                                      pos, 0.0f, 0.0f, style, slider);
+        return image;
     }
+
+    juce::Slider slider;
+    int calls = 0;
+    ParameterSliderLookAndFeel lookAndFeel;
+    float value;
+};
+
+bool isColour (juce::Colour a, juce::Colour b)
+{
+    return a.getAlpha() > 200 && std::abs (a.getRed() - b.getRed()) < 10 && std::abs (a.getGreen() - b.getGreen()) < 10
+           && std::abs (a.getBlue() - b.getBlue()) < 10;
+}
+
+juce::Colour centreLine (const juce::Image& image, float proportion)
+{
+    return image.getPixelAt (kX + juce::roundToInt (proportion * kWidth), kY + kHeight / 2);
+}
 } // namespace
 
 TEST (ParameterSliderLookAndFeel, InverseColours)
 {
-    struct Case { juce::Colour given; juce::Colour inverse; };
+    struct Case
+    {
+        juce::Colour given;
+        juce::Colour inverse;
+    };
     const Case cases[] = { { juce::Colour (255, 0, 0), juce::Colour (0, 255, 255) },
                            { juce::Colour (0x808010f0u), juce::Colour (0x807fef0fu) },
                            { juce::Colour (0xff42a2c8), juce::Colour (0xffbd5d37) } };
@@ -75,7 +79,13 @@ TEST (ParameterSliderLookAndFeel, MeterLengthAndColour)
     const auto cyan = juce::Colour (0, 255, 255);
 
     // Slider at 0.8: short meters are red, from 0.8 on cyan.
-    struct Case { float level; float inside; float outside; juce::Colour colour; };
+    struct Case
+    {
+        float level;
+        float inside;
+        float outside;
+        juce::Colour colour;
+    };
     const Case cases[] = { { 0.5f, 0.45f, 0.55f, red }, { 0.8f, 0.75f, 0.85f, cyan }, { 1.0f, 0.97f, 1.2f, cyan } };
     for (const auto& c : cases)
     {
@@ -133,7 +143,11 @@ TEST (ParameterSliderLookAndFeel, NonFiniteLevelDrawsNoMeter)
 
 TEST (ParameterSliderLookAndFeel, TrackWidthFollowsHeight)
 {
-    struct Case { int height; int expectedWidth; };
+    struct Case
+    {
+        int height;
+        int expectedWidth;
+    };
     for (const auto& c : { Case { 24, 6 }, Case { 20, 5 }, Case { 40, 6 } })
     {
         ParameterSliderLookAndFeel lookAndFeel ([] { return 1.0f; }, juce::Colours::red);

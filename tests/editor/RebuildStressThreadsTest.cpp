@@ -17,50 +17,50 @@ using wave_editor_test::Mouse;
 
 namespace
 {
-    template <typename WindowType>
-    WindowType* findWindow()
+template <typename WindowType>
+WindowType* findWindow()
+{
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* w = dynamic_cast<WindowType*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return w;
+    return nullptr;
+}
+
+/** Plays a voice-like tone through the processor on its own thread until stopped. */
+class AudioThread
+{
+public:
+    explicit AudioThread (VarnolithAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~AudioThread()
     {
-        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
-            if (auto* w = dynamic_cast<WindowType*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                return w;
-        return nullptr;
+        stop = true;
+        thread.join();
     }
 
-    /** Plays a voice-like tone through the processor on its own thread until stopped. */
-    class AudioThread
+    int blocksProcessed() const { return blocks.load(); }
+
+private:
+    void run()
     {
-    public:
-        explicit AudioThread (VarnolithAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
-        ~AudioThread()
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (! stop.load())
         {
-            stop = true;
-            thread.join();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 256; ++n)
+                    buffer.setSample (ch, n, 0.3f * static_cast<float> (std::sin (phase + 0.0628 * n)));
+            phase += 0.0628 * 256;
+            processor.processBlock (buffer, midi);
+            ++blocks;
         }
+    }
 
-        int blocksProcessed() const { return blocks.load(); }
-
-    private:
-        void run()
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            double phase = 0.0;
-            while (! stop.load())
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int n = 0; n < 256; ++n)
-                        buffer.setSample (ch, n, 0.3f * static_cast<float> (std::sin (phase + 0.0628 * n)));
-                phase += 0.0628 * 256;
-                processor.processBlock (buffer, midi);
-                ++blocks;
-            }
-        }
-
-        VarnolithAudioProcessor& processor;
-        std::atomic<bool> stop { false };
-        std::atomic<int> blocks { 0 };
-        std::thread thread;
-    };
+    VarnolithAudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread thread;
+};
 } // namespace
 
 TEST (FormantShapingThreads, ConfigRebuildsWhileProcessingAndDragging)

@@ -6,37 +6,37 @@ using namespace editor_test;
 
 namespace
 {
-    using SliderPanel = EditorFixture;
+using SliderPanel = EditorFixture;
 
-    float rawParameter (VarnolithAudioProcessor& p, const std::string& id)
-    {
-        return p.parameters.getRawParameterValue (juce::String (id))->load();
-    }
+float rawParameter (VarnolithAudioProcessor& p, const std::string& id)
+{
+    return p.parameters.getRawParameterValue (juce::String (id))->load();
+}
 
-    /** Sets the first point's and every other point's y (and vertical-move flags) of the curve. */
-    void setCurve (corla::WaveShaper<float>& shaper, const std::vector<std::pair<float, bool>>& ys)
+/** Sets the first point's and every other point's y (and vertical-move flags) of the curve. */
+void setCurve (corla::WaveShaper<float>& shaper, const std::vector<std::pair<float, bool>>& ys)
+{
+    corla::PointsData data;
+    for (std::size_t i = 0; i < ys.size(); ++i)
     {
-        corla::PointsData data;
-        for (std::size_t i = 0; i < ys.size(); ++i)
-        {
-            corla::PointsData::Edit e {};
-            e.x = static_cast<float> (i) / static_cast<float> (ys.size() - 1);
-            e.y = ys[i].first;
-            e.v = ys[i].second;
-            e.h = true;
-            data.edits.push_back (e);
-        }
-        shaper.replacePoints (data);
+        corla::PointsData::Edit e {};
+        e.x = static_cast<float> (i) / static_cast<float> (ys.size() - 1);
+        e.y = ys[i].first;
+        e.v = ys[i].second;
+        e.h = true;
+        data.edits.push_back (e);
     }
+    shaper.replacePoints (data);
+}
 
-    std::vector<float> curveYs (corla::WaveShaper<float>& shaper)
-    {
-        std::vector<float> ys;
-        const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
-        for (const auto& p : shaper.getPoints())
-            ys.push_back (p->y);
-        return ys;
-    }
+std::vector<float> curveYs (corla::WaveShaper<float>& shaper)
+{
+    std::vector<float> ys;
+    const std::lock_guard<std::mutex> lock (shaper.getPointsMutex());
+    for (const auto& p : shaper.getPoints())
+        ys.push_back (p->y);
+    return ys;
+}
 } // namespace
 
 TEST_F (SliderPanel, DefaultTexts)
@@ -51,7 +51,12 @@ TEST_F (SliderPanel, DefaultTexts)
 
 TEST_F (SliderPanel, RatioTextsInPercentAndCents)
 {
-    struct Case { double v; const char* percent; const char* cents; };
+    struct Case
+    {
+        double v;
+        const char* percent;
+        const char* cents;
+    };
     const Case cases[] = { { 0.0, "50%", "-1200cent" }, { 0.5, "100%", "0cent" }, { 0.75, "150%", "701cent" }, { 1.0, "200%", "1200cent" } };
 
     for (const auto& c : cases)
@@ -116,7 +121,13 @@ TEST_F (SliderPanel, PitchWritesEngineFactors)
 
 TEST_F (SliderPanel, GainFieldEdits)
 {
-    struct Case { const char* typed; float startDb; float finalDb; const char* finalText; };
+    struct Case
+    {
+        const char* typed;
+        float startDb;
+        float finalDb;
+        const char* finalText;
+    };
     const Case cases[] = {
         { "12.34", 10.0f, 12.3f, "12.3dB" },
         { "50", 0.0f, 30.0f, "30.0dB" },

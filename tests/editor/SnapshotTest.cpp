@@ -13,49 +13,49 @@ using wave_editor_test::Mouse;
 
 namespace
 {
-    juce::File outputFolder()
-    {
-        const auto root = juce::SystemStats::getEnvironmentVariable ("TAVROSEN_TEST_OUTPUT", {});
-        auto folder = (root.isNotEmpty() ? juce::File (root) : juce::File::getCurrentWorkingDirectory()).getChildFile ("editor");
-        folder.createDirectory();
-        return folder;
-    }
+juce::File outputFolder()
+{
+    const auto root = juce::SystemStats::getEnvironmentVariable ("TAVROSEN_TEST_OUTPUT", {});
+    auto folder = (root.isNotEmpty() ? juce::File (root) : juce::File::getCurrentWorkingDirectory()).getChildFile ("editor");
+    folder.createDirectory();
+    return folder;
+}
 
-    void save (const juce::Image& image, const juce::String& name)
-    {
-        const auto file = outputFolder().getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+void save (const juce::Image& image, const juce::String& name)
+{
+    const auto file = outputFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
 
-    template <typename T>
-    T* findChild (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-            if (auto* found = dynamic_cast<T*> (child))
-                return found;
-        return nullptr;
-    }
+template <typename T>
+T* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<T*> (child))
+            return found;
+    return nullptr;
+}
 
-    // Opaque backdrop in the default look-and-feel's window colour, as the standalone window gives.
-    juce::Image onBackground (const juce::Image& image)
-    {
-        juce::Image out (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
-        juce::Graphics g (out);
-        g.fillAll (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-        g.drawImageAt (image, 0, 0);
-        return out;
-    }
+// Opaque backdrop in the default look-and-feel's window colour, as the standalone window gives.
+juce::Image onBackground (const juce::Image& image)
+{
+    juce::Image out (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+    juce::Graphics g (out);
+    g.fillAll (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.drawImageAt (image, 0, 0);
+    return out;
+}
 
-    bool hasInk (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    return true;
-        return false;
-    }
+bool hasInk (const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                return true;
+    return false;
+}
 } // namespace
 
 TEST (EditorSnapshot, MainWindowWithAnEditedCurveAndTheAnalyzerWithAVoice)

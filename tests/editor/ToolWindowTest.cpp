@@ -6,20 +6,20 @@ using namespace editor_test;
 
 namespace
 {
-    using ToolWindows = EditorFixture;
-    using Rect = juce::Rectangle<int>;
+using ToolWindows = EditorFixture;
+using Rect = juce::Rectangle<int>;
 
-    // The sizes the two windows have with JUCE's own title bar and border.
-    constexpr juce::Point<int> kConfigSize { 502, 227 };
-    constexpr juce::Point<int> kAnalyzerSize { 642, 507 };
-    const Rect kScreen { 0, 0, 1280, 1024 };
+// The sizes the two windows have with JUCE's own title bar and border.
+constexpr juce::Point<int> kConfigSize { 502, 227 };
+constexpr juce::Point<int> kAnalyzerSize { 642, 507 };
+const Rect kScreen { 0, 0, 1280, 1024 };
 
-    template <typename T>
-    T* onlyWindow()
-    {
-        const auto windows = desktopWindows<T>();
-        return windows.size() == 1 ? windows.front() : nullptr;
-    }
+template <typename T>
+T* onlyWindow()
+{
+    const auto windows = desktopWindows<T>();
+    return windows.size() == 1 ? windows.front() : nullptr;
+}
 } // namespace
 
 TEST (ToolWindowPlacement, BesideTheOwnerWhereTheScreenAllows)
@@ -44,12 +44,9 @@ TEST (ToolWindowPlacement, BesideTheOwnerWhereTheScreenAllows)
         // leaves them in view and covers less of it than either side.
         { "no room", kAnalyzerSize, { 318, 258, 644, 507 }, kScreen, {}, { 318, 0, 642, 507 } },
         { "no room, owner near the right edge", kAnalyzerSize, { 630, 258, 644, 507 }, kScreen, {}, { 0, 258, 642, 507 } },
-        { "right side taken by the other window", kConfigSize, { 0, 0, 644, 507 }, kScreen,
-          { { 644, 0, 642, 507 } }, { 0, 507, 502, 227 } },
-        { "larger than the screen keeps its title bar on it", { 1400, 1100 }, { 100, 100, 644, 507 }, kScreen, {},
-          { 0, 0, 1400, 1100 } },
-        { "second display to the right", kConfigSize, { 1300, 50, 644, 507 }, { 1280, 0, 1920, 1080 }, {},
-          { 1944, 50, 502, 227 } },
+        { "right side taken by the other window", kConfigSize, { 0, 0, 644, 507 }, kScreen, { { 644, 0, 642, 507 } }, { 0, 507, 502, 227 } },
+        { "larger than the screen keeps its title bar on it", { 1400, 1100 }, { 100, 100, 644, 507 }, kScreen, {}, { 0, 0, 1400, 1100 } },
+        { "second display to the right", kConfigSize, { 1300, 50, 644, 507 }, { 1280, 0, 1920, 1080 }, {}, { 1944, 50, 502, 227 } },
         { "owner partly off the screen", kConfigSize, { 900, 700, 644, 507 }, kScreen, {}, { 398, 700, 502, 227 } },
     };
 

@@ -4,50 +4,50 @@ using namespace editor_test;
 
 namespace
 {
-    class ValueFields : public EditorFixture
+class ValueFields : public EditorFixture
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
-        {
-            EditorFixture::SetUp();
-            keys = std::make_unique<Keyboard> (*editor);
-            // Keys reach only a window that holds the keyboard focus; a desktop may refuse it.
-            if (! keys->holdFocus())
-                GTEST_SKIP() << "the window system gives the test window no keyboard focus";
-        }
+        EditorFixture::SetUp();
+        keys = std::make_unique<Keyboard> (*editor);
+        // Keys reach only a window that holds the keyboard focus; a desktop may refuse it.
+        if (! keys->holdFocus())
+            GTEST_SKIP() << "the window system gives the test window no keyboard focus";
+    }
 
-        /** Clicks the field, types, and presses Return, all as real input. */
-        void enter (juce::TextEditor& field, const juce::String& typed)
-        {
-            mouse.pressCentre (field);
-            keys->type (typed);
-            keys->press (juce::KeyPress::returnKey);
-        }
-
-        void resetSliders()
-        {
-            gainSlider().setValue (0.0, juce::sendNotificationSync);
-            pitchSlider().setValue (0.5, juce::sendNotificationSync);
-            formantSlider().setValue (0.5, juce::sendNotificationSync);
-            pumpMessages();
-        }
-
-        juce::Colour pixelOfEditor (juce::Point<int> p)
-        {
-            return editor->createComponentSnapshot (editor->getLocalBounds(), false).getPixelAt (p.x, p.y);
-        }
-
-        std::unique_ptr<Keyboard> keys;
-    };
-
-    struct Entry
+    /** Clicks the field, types, and presses Return, all as real input. */
+    void enter (juce::TextEditor& field, const juce::String& typed)
     {
-        bool cents; // the ratio fields' unit
-        int field;  // 0 Gain, 1 Pitch, 2 Formant
-        const char* typed;
-        const char* shown;
-        double value;
-    };
+        mouse.pressCentre (field);
+        keys->type (typed);
+        keys->press (juce::KeyPress::returnKey);
+    }
+
+    void resetSliders()
+    {
+        gainSlider().setValue (0.0, juce::sendNotificationSync);
+        pitchSlider().setValue (0.5, juce::sendNotificationSync);
+        formantSlider().setValue (0.5, juce::sendNotificationSync);
+        pumpMessages();
+    }
+
+    juce::Colour pixelOfEditor (juce::Point<int> p)
+    {
+        return editor->createComponentSnapshot (editor->getLocalBounds(), false).getPixelAt (p.x, p.y);
+    }
+
+    std::unique_ptr<Keyboard> keys;
+};
+
+struct Entry
+{
+    bool cents; // the ratio fields' unit
+    int field;  // 0 Gain, 1 Pitch, 2 Formant
+    const char* typed;
+    const char* shown;
+    double value;
+};
 } // namespace
 
 TEST_F (ValueFields, ACommitShowsTheValueTheSliderTook)

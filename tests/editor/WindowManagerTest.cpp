@@ -4,16 +4,16 @@ using namespace editor_test;
 
 namespace
 {
-    using WindowButtons = EditorFixture;
+using WindowButtons = EditorFixture;
 
-    void pressCloseButton (juce::DocumentWindow& window)
-    {
-        auto* close = window.getCloseButton();
-        ASSERT_NE (close, nullptr);
-        Mouse mouse;
-        mouse.pressCentre (*close);
-        pumpMessages();
-    }
+void pressCloseButton (juce::DocumentWindow& window)
+{
+    auto* close = window.getCloseButton();
+    ASSERT_NE (close, nullptr);
+    Mouse mouse;
+    mouse.pressCentre (*close);
+    pumpMessages();
+}
 } // namespace
 
 TEST_F (WindowButtons, ButtonTextsAndColours)

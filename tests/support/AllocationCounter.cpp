@@ -5,24 +5,24 @@
 
 namespace
 {
-    thread_local bool counting = false;
-    thread_local long allocations = 0;
-    thread_local std::size_t largestAllocation = 0;
-    thread_local std::size_t failingSize = 0; // 0: nothing fails
+thread_local bool counting = false;
+thread_local long allocations = 0;
+thread_local std::size_t largestAllocation = 0;
+thread_local std::size_t failingSize = 0; // 0: nothing fails
 
-    void* allocate (std::size_t size)
-    {
-        if (failingSize != 0 && size >= failingSize)
-            throw std::bad_alloc();
-        if (counting)
-        {
-            ++allocations;
-            largestAllocation = size > largestAllocation ? size : largestAllocation;
-        }
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
+void* allocate (std::size_t size)
+{
+    if (failingSize != 0 && size >= failingSize)
         throw std::bad_alloc();
+    if (counting)
+    {
+        ++allocations;
+        largestAllocation = size > largestAllocation ? size : largestAllocation;
     }
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
 } // namespace
 
 void* operator new (std::size_t size) { return allocate (size); }

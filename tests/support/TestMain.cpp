@@ -3,7 +3,7 @@
 
 namespace
 {
-    juce::JUCEApplicationBase* noApplication() { return nullptr; }
+juce::JUCEApplicationBase* noApplication() { return nullptr; }
 } // namespace
 
 int main (int argc, char** argv)

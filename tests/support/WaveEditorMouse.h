@@ -27,7 +27,11 @@ public:
 
     void enter (juce::Point<float> p) { editor.getMouseMethod().mouseEnter (event (p, {})); }
     void move (juce::Point<float> p) { editor.getMouseMethod().mouseMove (event (p, {})); }
-    void press (juce::Point<float> p, juce::ModifierKeys mods) { downAt = p; editor.getMouseMethod().mouseDown (event (p, mods)); }
+    void press (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        downAt = p;
+        editor.getMouseMethod().mouseDown (event (p, mods));
+    }
     void drag (juce::Point<float> p, juce::ModifierKeys mods) { editor.getMouseMethod().mouseDrag (event (p, mods)); }
     void release (juce::Point<float> p) { editor.getMouseMethod().mouseUp (event (p, {})); }
 

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr int kLargestDftOrder = 11;   // O(N^2) reference beyond this costs too much under sanitizers
-constexpr int kLargestOrder = 14;      // the pitch detector's largest transform
+constexpr int kLargestDftOrder = 11; // O(N^2) reference beyond this costs too much under sanitizers
+constexpr int kLargestOrder = 14;    // the pitch detector's largest transform
 constexpr double kTwoPi = 6.283185307179586476925;
 
 using Complex = std::complex<double>;

@@ -28,7 +28,7 @@ TEST (MathKernels, ExpMatchesTheLibraryOverTheSeriesDomain)
 
 TEST (MathKernels, ExpOutsideTheSeriesDomain)
 {
-    for (const double x : {-700.0, -300.0, -40.0, -9.0, 9.0, 40.0, 300.0, 700.0})
+    for (const double x : { -700.0, -300.0, -40.0, -9.0, 9.0, 40.0, 300.0, 700.0 })
         EXPECT_NEAR (detail::exp_impl (x) / std::exp (x), 1.0, 1e-12) << "x = " << x;
 }
 
@@ -42,16 +42,16 @@ TEST (MathKernels, ExpSpecialValuesAndClamping)
     EXPECT_EQ (detail::exp_impl (1.0), 2.718281828459045);
 
     // Large arguments clamp instead of summing overflowing powers into NaN.
-    for (const double x : {-1e300, -1e6, -5000.0, -746.0})
+    for (const double x : { -1e300, -1e6, -5000.0, -746.0 })
         EXPECT_EQ (detail::exp_impl (x), 0.0) << "x = " << x;
 
-    for (const double x : {710.0, 5000.0, 1e300})
+    for (const double x : { 710.0, 5000.0, 1e300 })
         EXPECT_EQ (detail::exp_impl (x), inf) << "x = " << x;
 }
 
 TEST (MathKernels, LogMatchesTheLibrary)
 {
-    for (const double x : {1e-300, 1e-6, 0.1, 0.5, 0.70710678, 0.9, 1.0, 1.2, 1.4142135623730951, 2.0, 3.0, 10.0, 1e6, 1e300})
+    for (const double x : { 1e-300, 1e-6, 0.1, 0.5, 0.70710678, 0.9, 1.0, 1.2, 1.4142135623730951, 2.0, 3.0, 10.0, 1e6, 1e300 })
         EXPECT_NEAR (detail::log_impl_1 (x), std::log (x), 1e-13 * std::max (1.0, std::abs (std::log (x)))) << "x = " << x;
 
     EXPECT_TRUE (std::isnan (detail::log_impl_1 (-1.0)));
@@ -61,6 +61,6 @@ TEST (MathKernels, LogMatchesTheLibrary)
 
 TEST (MathKernels, SquareRoot)
 {
-    for (const double x : {1e-10, 0.25, 1.0, 2.0, 3.0, 1.4142135623730951, 1e10, 1e300})
+    for (const double x : { 1e-10, 0.25, 1.0, 2.0, 3.0, 1.4142135623730951, 1e10, 1e300 })
         EXPECT_NEAR (detail::sqrt_impl (x), std::sqrt (x), 4e-16 * std::sqrt (x)) << "x = " << x;
 }

@@ -55,8 +55,10 @@ TEST (VeskStatistics, ExtremesAndFirstIndexMatchScalarScan)
         int refMin = 0, refMax = 0;
         for (int i = 1; i < len; ++i)
         {
-            if (v[i] < v[refMin]) refMin = i;
-            if (v[i] > v[refMax]) refMax = i;
+            if (v[i] < v[refMin])
+                refMin = i;
+            if (v[i] > v[refMax])
+                refMax = i;
         }
 
         int iMin = -1, iMax = -1;

@@ -59,7 +59,7 @@ bool readMonoInput (const juce::File& file, const std::string& path, MonoInput& 
     if (claimed > possible)
     {
         error = "'" + path + "' claims " + std::to_string (claimed) + " samples but can hold at most "
-              + std::to_string (possible) + ": the file is damaged or cut short";
+                + std::to_string (possible) + ": the file is damaged or cut short";
         return false;
     }
     // Half the int range leaves room for the latency's tail.

@@ -38,8 +38,7 @@ std::optional<RenderOptions> parseRenderOptions (const std::vector<std::string>&
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needsValue = [&]() -> const std::string*
-        {
+        const auto needsValue = [&]() -> const std::string* {
             if (i + 1 >= args.size())
             {
                 error = arg + " needs a value";

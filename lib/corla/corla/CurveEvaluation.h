@@ -28,8 +28,7 @@ T evaluateQuadratic (T px, T py, T cx, T cy, T qx, T qy, T x) noexcept
 template <typename T>
 T evaluateCurve (const EditPoints<T>& points, T x) noexcept
 {
-    const auto safe = [] (T value, T fallback) noexcept
-    {
+    const auto safe = [] (T value, T fallback) noexcept {
         if (! std::isfinite (value))
             value = std::isfinite (fallback) ? fallback : T (0);
 

@@ -13,15 +13,15 @@ struct PointsData
     /** One point with its relay point; coordinates in the unit square, y downwards. */
     struct Edit
     {
-        bool d = false;   // cannot be deleted
-        bool h = true;    // movable horizontally
-        bool v = true;    // movable vertically
+        bool d = false; // cannot be deleted
+        bool h = true;  // movable horizontally
+        bool v = true;  // movable vertically
         float x = 0.0f;
         float y = 0.0f;
         bool rd = false;
         bool rh = true;
         bool rv = true;
-        float rx = 0.5f;  // relay point, relative to the segment's box
+        float rx = 0.5f; // relay point, relative to the segment's box
         float ry = 0.5f;
     };
 

@@ -81,14 +81,14 @@ public:
             auto& idx = *index;
 
             for (int i = 0; i < m; ++i)
-                s[(size_t) i] = clampToUnit (in[k + i]) * scale;
+                s[(size_t)i] = clampToUnit (in[k + i]) * scale;
 
             // nearbyint follows the default rounding mode: to nearest, ties to even.
             for (int i = 0; i < m; ++i)
-                idx[(size_t) i] = static_cast<std::int32_t> (std::nearbyint (s[(size_t) i]));
+                idx[(size_t)i] = static_cast<std::int32_t> (std::nearbyint (s[(size_t)i]));
 
             for (int i = 0; i < m; ++i)
-                out[k + i] = sampler->getEntry (static_cast<std::size_t> (idx[(size_t) i]));
+                out[k + i] = sampler->getEntry (static_cast<std::size_t> (idx[(size_t)i]));
         }
     }
 
@@ -134,18 +134,18 @@ public:
 
             for (int i = 0; i < m; ++i)
             {
-                const auto u = (size_t) i;
+                const auto u = (size_t)i;
                 s[u] = clampToUnit (in[k + i]) * scale;
                 lo[u] = static_cast<std::int32_t> (s[u]);
                 hi[u] = std::min (lo[u] + 1, lastEntry);
                 s[u] -= static_cast<T> (lo[u]);
-                loValue[u] = sampler->getEntry ((size_t) lo[u]);
-                hiValue[u] = sampler->getEntry ((size_t) hi[u]);
+                loValue[u] = sampler->getEntry ((size_t)lo[u]);
+                hiValue[u] = sampler->getEntry ((size_t)hi[u]);
             }
 
             for (int i = 0; i < m; ++i)
             {
-                const auto u = (size_t) i;
+                const auto u = (size_t)i;
                 out[k + i] = s[u] * hiValue[u] + (T (1) - s[u]) * loValue[u];
             }
         }
@@ -180,8 +180,8 @@ std::unique_ptr<SIMDTransform<T>> makeTransform (int type, Sampler<T>& sampler, 
 {
     switch (type)
     {
-        case 0:  return std::make_unique<SIMDTransformOff<T>> (bufferSize);
-        case 2:  return std::make_unique<SIMDTransformLinear<T>> (sampler, bufferSize);
+        case 0: return std::make_unique<SIMDTransformOff<T>> (bufferSize);
+        case 2: return std::make_unique<SIMDTransformLinear<T>> (sampler, bufferSize);
         default: return std::make_unique<SIMDTransformRound<T>> (sampler, bufferSize);
     }
 }

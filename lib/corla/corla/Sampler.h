@@ -129,8 +129,7 @@ public:
     }
 
 private:
-    static std::unique_ptr<std::atomic<T>[]> makeTable (std::size_t n)
-    {
+    static std::unique_ptr<std::atomic<T>[]> makeTable (std::size_t n) {
         auto entries = std::make_unique<std::atomic<T>[]> (n);
         for (std::size_t j = 0; j < n; ++j)
             entries[j].store (T (0), std::memory_order_relaxed);
@@ -190,12 +189,12 @@ private:
 
     std::atomic<bool> idle { true };
     std::atomic<bool> cancel { false };
-    std::atomic<std::size_t> size;                 // written by the message thread only while no worker runs
-    std::unique_ptr<std::atomic<T>[]> table;       // written by the worker, read by any thread
-    boost::asio::io_context ioContext;             // the queue of refill jobs
-    std::thread worker;                            // the current or last worker; message thread
-    std::mutex stateMutex;                         // serialises requests against a finishing worker
-    std::atomic<std::size_t> pendingJobs { 0 };    // posted and not yet started
+    std::atomic<std::size_t> size;              // written by the message thread only while no worker runs
+    std::unique_ptr<std::atomic<T>[]> table;    // written by the worker, read by any thread
+    boost::asio::io_context ioContext;          // the queue of refill jobs
+    std::thread worker;                         // the current or last worker; message thread
+    std::mutex stateMutex;                      // serialises requests against a finishing worker
+    std::atomic<std::size_t> pendingJobs { 0 }; // posted and not yet started
 };
 
 } // namespace corla

@@ -97,8 +97,7 @@ struct WaveEditor<T>::PImpl : public WaveShaper<T>::Listener
         screenRelays.clear();
 
         const auto a = owner.getEditArea().toFloat();
-        const auto toScreen = [&a] (T x, T y)
-        {
+        const auto toScreen = [&a] (T x, T y) {
             return juce::Point<float> (a.getX() + a.getWidth() * static_cast<float> (x),
                                        a.getY() + a.getHeight() * static_cast<float> (y));
         };

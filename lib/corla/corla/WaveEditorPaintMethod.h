@@ -17,7 +17,7 @@ public:
     /** One point mark centred on position; highlighted while the pointer is near or it is dragged. */
     virtual void drawPoint (juce::Graphics& g, const juce::Point<float>& position, bool highlighted)
     {
-        g.setColour (highlighted ? juce::Colour (255, 0, 0) : juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 100));
+        g.setColour (highlighted ? juce::Colour (255, 0, 0) : juce::Colour ((juce::uint8)255, 255, 255, (juce::uint8)100));
         g.fillEllipse (position.x - 5.0f, position.y - 5.0f, 10.0f, 10.0f);
     }
 
@@ -48,8 +48,8 @@ public:
     virtual void drawAreaHover (juce::Graphics& g, const juce::Point<float>& position,
                                 const juce::Rectangle<float>& area, bool xOut, bool yOut)
     {
-        const auto normal = juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 100);
-        const auto pinned = juce::Colour ((juce::uint8) 255, 0, 0, (juce::uint8) 100);
+        const auto normal = juce::Colour ((juce::uint8)255, 255, 255, (juce::uint8)100);
+        const auto pinned = juce::Colour ((juce::uint8)255, 0, 0, (juce::uint8)100);
 
         g.setColour (xOut ? pinned : normal);
         g.drawLine (position.x, area.getY(), position.x, area.getBottom(), 2.0f);

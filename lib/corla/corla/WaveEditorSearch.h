@@ -33,8 +33,16 @@ struct EditTarget
     /** Whether this is point j itself (isMain true) or point j's relay point (isMain false). */
     [[nodiscard]] bool matches (const EditPoint<T>& p, bool& isMain) const noexcept
     {
-        if (point == &p) { isMain = true; return true; }
-        if (relay == p.relay.get()) { isMain = false; return true; }
+        if (point == &p)
+        {
+            isMain = true;
+            return true;
+        }
+        if (relay == p.relay.get())
+        {
+            isMain = false;
+            return true;
+        }
         return false;
     }
 };
@@ -61,8 +69,7 @@ SearchResult<T> SearchPoint (const EditPoints<T>& points, const juce::Point<floa
     if (points.empty())
         return result;
 
-    const auto distance = [&position] (T x, T y)
-    {
+    const auto distance = [&position] (T x, T y) {
         return std::hypot (static_cast<float> (x) - position.x, static_cast<float> (y) - position.y);
     };
 
@@ -152,7 +159,7 @@ void restoreOrder (EditPoints<T>& points)
     (indices clamped to the points, entries to the table); none for an empty curve. */
 template <typename T>
 std::optional<std::pair<std::size_t, std::size_t>> samplingRange (const EditPoints<T>& points, int first, int last,
-                                                                 std::size_t tableSize)
+                                                                  std::size_t tableSize)
 {
     if (points.empty() || tableSize < 2)
         return std::nullopt;
@@ -162,8 +169,7 @@ std::optional<std::pair<std::size_t, std::size_t>> samplingRange (const EditPoin
     last = std::clamp (last, 0, top);
 
     // A restored curve may hold x outside 0..1 (or NaN); entries stay inside the table.
-    const auto entry = [tableSize] (T x)
-    {
+    const auto entry = [tableSize] (T x) {
         const float scaled = static_cast<float> (tableSize - 1) * static_cast<float> (x);
         if (! (scaled > 0.0f))
             return 0;

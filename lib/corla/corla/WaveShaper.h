@@ -122,11 +122,11 @@ struct WaveShaper<T>::PImpl
 
     static constexpr std::size_t kInitialBufferSize = 1024;
 
-    std::vector<Listener*> listeners;                      // message thread; read by the audio thread
-    Points points;                                         // guarded by pointsMutex
+    std::vector<Listener*> listeners; // message thread; read by the audio thread
+    Points points;                    // guarded by pointsMutex
     std::mutex pointsMutex;
     std::function<T (T, T, T)> function_ = [] (T value, T, T) { return value; };
-    Sampler<T> sampler;                                    // destroyed (joined) before the points
+    Sampler<T> sampler; // destroyed (joined) before the points
     std::unique_ptr<detail::SIMDTransform<T>> transform;
     T functionHigh = T (1);
     T functionLow = T (0);
@@ -230,8 +230,7 @@ T WaveShaper<T>::evaluateCurve (T x) const noexcept
 template <typename T>
 std::function<T (T)> WaveShaper<T>::createSamplerFunc()
 {
-    return [impl = pimpl.get()] (T x)
-    {
+    return [impl = pimpl.get()] (T x) {
         T c;
         {
             const std::lock_guard<std::mutex> lock (impl->pointsMutex);

@@ -61,8 +61,7 @@ inline double envelopeStretch (const std::vector<double>& reference, const std::
 {
     const auto bins = static_cast<int> (reference.size());
     const double binHz = rate / (2.0 * bins);
-    const auto at = [&] (double hz)
-    {
+    const auto at = [&] (double hz) {
         const double k = hz / binHz;
         const int i = std::clamp (static_cast<int> (k), 0, bins - 2);
         const double f = std::clamp (k - i, 0.0, 1.0);
@@ -97,8 +96,7 @@ inline double envelopeStretch (const std::vector<double>& reference, const std::
     5 ms RMS first reaches half of that signal's steady level (the median RMS after its onset). */
 inline double onsetDelay (const std::vector<float>& input, const std::vector<float>& output, double rate)
 {
-    const auto onset = [rate] (const std::vector<float>& x)
-    {
+    const auto onset = [rate] (const std::vector<float>& x) {
         const int w = std::max (1, static_cast<int> (0.005 * rate));
         std::vector<double> env (x.size(), 0.0);
         double acc = 0.0;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <new>
 
-#if defined (_WIN32)
- #include <malloc.h>
+#if defined(_WIN32)
+#include <malloc.h>
 #endif
 
 namespace vesk
@@ -22,12 +22,12 @@ inline void* alignedMalloc (std::size_t bytes) noexcept
         return nullptr;
 
     const auto rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-   #if defined (_WIN32)
+#if defined(_WIN32)
     // Windows' C runtime has no aligned_alloc; its aligned blocks need _aligned_free.
     void* block = _aligned_malloc (rounded, kAlignment);
-   #else
+#else
     void* block = std::aligned_alloc (kAlignment, rounded);
-   #endif
+#endif
 
     if (block != nullptr)
         std::memset (block, 0, rounded);
@@ -38,11 +38,11 @@ inline void* alignedMalloc (std::size_t bytes) noexcept
 /** Releases a block from alignedMalloc; nullptr is ignored. */
 inline void alignedFree (void* block) noexcept
 {
-   #if defined (_WIN32)
+#if defined(_WIN32)
     _aligned_free (block);
-   #else
+#else
     std::free (block);
-   #endif
+#endif
 }
 
 /** Standard allocator over alignedMalloc (zero-filled, aligned), e.g. for vesk::container::fixed_array. */
@@ -53,7 +53,9 @@ struct AlignedAllocator
 
     AlignedAllocator() noexcept = default;
     template <typename U>
-    AlignedAllocator (const AlignedAllocator<U>&) noexcept {}
+    AlignedAllocator (const AlignedAllocator<U>&) noexcept
+    {
+    }
 
     /** Throws std::bad_alloc when the block cannot be had. */
     T* allocate (std::size_t count)
@@ -70,9 +72,15 @@ struct AlignedAllocator
     void deallocate (T* p, std::size_t) noexcept { alignedFree (p); }
 
     template <typename U>
-    bool operator== (const AlignedAllocator<U>&) const noexcept { return true; }
+    bool operator== (const AlignedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
     template <typename U>
-    bool operator!= (const AlignedAllocator<U>&) const noexcept { return false; }
+    bool operator!= (const AlignedAllocator<U>&) const noexcept
+    {
+        return false;
+    }
 };
 
 /** Owning, fixed-length, zero-filled, aligned array of trivially copyable T; size 0 when allocation failed. */
@@ -85,7 +93,8 @@ public:
     /** Allocates `count` zeroed elements (construction thread; never on the audio thread). */
     explicit AlignedBuffer (std::size_t count) noexcept
         : ptr (count <= std::numeric_limits<std::size_t>::max() / sizeof (T)
-                   ? static_cast<T*> (alignedMalloc (count * sizeof (T))) : nullptr),
+                   ? static_cast<T*> (alignedMalloc (count * sizeof (T)))
+                   : nullptr),
           length (ptr != nullptr ? count : 0)
     {
     }

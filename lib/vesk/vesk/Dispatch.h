@@ -11,13 +11,12 @@ struct CpuFeatures
 /** Features of the running processor, detected once; any thread. */
 inline const CpuFeatures& cpuFeatures() noexcept
 {
-    static const CpuFeatures features = []
-    {
+    static const CpuFeatures features = [] {
         CpuFeatures f;
-       #if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
         __builtin_cpu_init();
         f.avx2Fma = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-       #endif
+#endif
         return f;
     }();
     return features;
@@ -26,6 +25,6 @@ inline const CpuFeatures& cpuFeatures() noexcept
 /** Picks the code paths for this processor; call once before real-time use (any thread). */
 inline void init() noexcept
 {
-    (void) cpuFeatures();
+    (void)cpuFeatures();
 }
 } // namespace vesk::sig

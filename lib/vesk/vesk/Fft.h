@@ -56,9 +56,9 @@ namespace detail
 
     struct FftStage
     {
-        int radix = 4;      // 4, or 2 for the last pass of odd orders
-        int stride = 1;     // s: distance between the elements of one butterfly group
-        int quarter = 1;    // m: butterflies per group (span / radix)
+        int radix = 4;                   // 4, or 2 for the last pass of odd orders
+        int stride = 1;                  // s: distance between the elements of one butterfly group
+        int quarter = 1;                 // m: butterflies per group (span / radix)
         const float* twiddles = nullptr; // w^rp for r = 1 .. radix - 1 and p < m: cos row, then sin row, per r
     };
 

@@ -24,7 +24,7 @@ struct inverse_factorial_table
 
     static constexpr std::array<T, kSeriesTerms> make() noexcept
     {
-        std::array<T, kSeriesTerms> table{};
+        std::array<T, kSeriesTerms> table {};
         table[0] = T (1);
 
         for (std::size_t n = 1; n < kSeriesTerms; ++n)
@@ -131,7 +131,7 @@ inline double sqrt_impl (double x) noexcept
     {
         const auto next = (r + x / r) / 2.0;
 
-        if (!(next < r))
+        if (! (next < r))
             return r;
 
         r = next;

@@ -150,8 +150,7 @@ private:
     // kernel[i] is the impulse response at i / kTableResolution samples of the slower rate.
     void buildKernel() noexcept
     {
-        const auto besselI0 = [] (double x)
-        {
+        const auto besselI0 = [] (double x) {
             double sum = 1.0, term = 1.0;
             for (int k = 1; k < 32; ++k)
             {

@@ -112,8 +112,10 @@ namespace detail
         hi = horizontalMax (vhi);
         for (; i < len; ++i)
         {
-            if (src[i] < lo) lo = src[i];
-            if (src[i] > hi) hi = src[i];
+            if (src[i] < lo)
+                lo = src[i];
+            if (src[i] > hi)
+                hi = src[i];
         }
     }
 

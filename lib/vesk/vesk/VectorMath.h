@@ -26,9 +26,10 @@ namespace detail
 /** dst[i] = sqrt (a[i]^2 + b[i]^2) in single precision (overflows to +inf above about 1.8e19). */
 inline void hypot (const float* a, const float* b, float* dst, int len) noexcept
 {
-    detail::binaryLoop (a, b, dst, len,
-                        [] (__m128 x, __m128 y) { return _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (x, x), _mm_mul_ps (y, y))); },
-                        [] (float x, float y) { return std::sqrt (x * x + y * y); });
+    detail::binaryLoop (
+        a, b, dst, len,
+        [] (__m128 x, __m128 y) { return _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (x, x), _mm_mul_ps (y, y))); },
+        [] (float x, float y) { return std::sqrt (x * x + y * y); });
 }
 
 /** dst[i] = log10 (src[i]): 0 gives -inf, negative values and NaN give NaN. */
@@ -41,28 +42,28 @@ inline void log10 (const float* src, float* dst, int len) noexcept
 /** dst[i] = the smallest integer not below src[i]; infinities and NaN pass through. */
 inline void ceil (const float* src, float* dst, int len) noexcept
 {
-    detail::unaryLoop (src, dst, len,
-                       [] (__m128 x)
-                       {
-                           __m128 keep;
-                           auto t = detail::truncSmall (x, keep);
-                           t = _mm_add_ps (t, _mm_and_ps (_mm_cmplt_ps (t, x), _mm_set1_ps (1.0f)));
-                           return _mm_or_ps (_mm_and_ps (keep, x), _mm_andnot_ps (keep, t));
-                       },
-                       [] (float x) { return std::ceil (x); });
+    detail::unaryLoop (
+        src, dst, len,
+        [] (__m128 x) {
+            __m128 keep;
+            auto t = detail::truncSmall (x, keep);
+            t = _mm_add_ps (t, _mm_and_ps (_mm_cmplt_ps (t, x), _mm_set1_ps (1.0f)));
+            return _mm_or_ps (_mm_and_ps (keep, x), _mm_andnot_ps (keep, t));
+        },
+        [] (float x) { return std::ceil (x); });
 }
 
 /** dst[i] = src[i] - trunc (src[i]), keeping the sign of src[i]; infinities and NaN give NaN. */
 inline void frac (const float* src, float* dst, int len) noexcept
 {
-    detail::unaryLoop (src, dst, len,
-                       [] (__m128 x)
-                       {
-                           __m128 keep;
-                           const auto t = detail::truncSmall (x, keep);
-                           return _mm_sub_ps (x, _mm_or_ps (_mm_and_ps (keep, x), _mm_andnot_ps (keep, t)));
-                       },
-                       [] (float x) { return std::isfinite (x) ? x - std::trunc (x) : x - x; });
+    detail::unaryLoop (
+        src, dst, len,
+        [] (__m128 x) {
+            __m128 keep;
+            const auto t = detail::truncSmall (x, keep);
+            return _mm_sub_ps (x, _mm_or_ps (_mm_and_ps (keep, x), _mm_andnot_ps (keep, t)));
+        },
+        [] (float x) { return std::isfinite (x) ? x - std::trunc (x) : x - x; });
 }
 
 /** dst[i] = (src[i] - subtrahend) / divisor; writes zeros when |divisor| is below FLT_MIN or NaN. */
@@ -77,8 +78,9 @@ inline void normalize (const float* src, float* dst, int len, float subtrahend, 
 
     const auto vs = _mm_set1_ps (subtrahend);
     const auto vd = _mm_set1_ps (divisor);
-    detail::unaryLoop (src, dst, len, [vs, vd] (__m128 x) { return _mm_div_ps (_mm_sub_ps (x, vs), vd); },
-                       [subtrahend, divisor] (float x) { return (x - subtrahend) / divisor; });
+    detail::unaryLoop (
+        src, dst, len, [vs, vd] (__m128 x) { return _mm_div_ps (_mm_sub_ps (x, vs), vd); },
+        [subtrahend, divisor] (float x) { return (x - subtrahend) / divisor; });
 }
 
 /** srcDst[i] = (srcDst[i] - subtrahend) / divisor; zeros when |divisor| is below FLT_MIN or NaN. */
@@ -92,8 +94,9 @@ inline void thresholdLT (const float* src, float* dst, int len, float level) noe
 {
     const auto vl = _mm_set1_ps (level);
     // maxps returns its second operand when one is NaN, so NaN entries pass through.
-    detail::unaryLoop (src, dst, len, [vl] (__m128 x) { return _mm_max_ps (vl, x); },
-                       [level] (float x) { return x < level ? level : x; });
+    detail::unaryLoop (
+        src, dst, len, [vl] (__m128 x) { return _mm_max_ps (vl, x); },
+        [level] (float x) { return x < level ? level : x; });
 }
 
 /** srcDst[i] = level where srcDst[i] < level (NaN stays NaN). */
@@ -106,8 +109,9 @@ inline void thresholdLTInPlace (float* srcDst, int len, float level) noexcept
 inline void thresholdGT (const float* src, float* dst, int len, float level) noexcept
 {
     const auto vl = _mm_set1_ps (level);
-    detail::unaryLoop (src, dst, len, [vl] (__m128 x) { return _mm_min_ps (vl, x); },
-                       [level] (float x) { return x > level ? level : x; });
+    detail::unaryLoop (
+        src, dst, len, [vl] (__m128 x) { return _mm_min_ps (vl, x); },
+        [level] (float x) { return x > level ? level : x; });
 }
 
 /** srcDst[i] = level where srcDst[i] > level (NaN stays NaN). */

@@ -36,8 +36,9 @@ inline void set (float value, float* dst, int len) noexcept
 /** dst[i] = a[i] + b[i]. */
 inline void add (const float* a, const float* b, float* dst, int len) noexcept
 {
-    detail::binaryLoop (a, b, dst, len, [] (__m128 x, __m128 y) { return _mm_add_ps (x, y); },
-                        [] (float x, float y) { return x + y; });
+    detail::binaryLoop (
+        a, b, dst, len, [] (__m128 x, __m128 y) { return _mm_add_ps (x, y); },
+        [] (float x, float y) { return x + y; });
 }
 
 /** srcDst[i] += src[i]. */
@@ -49,8 +50,9 @@ inline void addInPlace (const float* src, float* srcDst, int len) noexcept
 /** dst[i] = a[i] - b[i] (a is the minuend, unlike the vendor operand order). */
 inline void sub (const float* a, const float* b, float* dst, int len) noexcept
 {
-    detail::binaryLoop (a, b, dst, len, [] (__m128 x, __m128 y) { return _mm_sub_ps (x, y); },
-                        [] (float x, float y) { return x - y; });
+    detail::binaryLoop (
+        a, b, dst, len, [] (__m128 x, __m128 y) { return _mm_sub_ps (x, y); },
+        [] (float x, float y) { return x - y; });
 }
 
 /** srcDst[i] -= src[i]. */
@@ -63,8 +65,9 @@ inline void subInPlace (const float* src, float* srcDst, int len) noexcept
 inline void subCRev (const float* src, float c, float* dst, int len) noexcept
 {
     const auto vc = _mm_set1_ps (c);
-    detail::unaryLoop (src, dst, len, [vc] (__m128 x) { return _mm_sub_ps (vc, x); },
-                       [c] (float x) { return c - x; });
+    detail::unaryLoop (
+        src, dst, len, [vc] (__m128 x) { return _mm_sub_ps (vc, x); },
+        [c] (float x) { return c - x; });
 }
 
 /** srcDst[i] = c - srcDst[i]. */
@@ -76,8 +79,9 @@ inline void subCRevInPlace (float c, float* srcDst, int len) noexcept
 /** dst[i] = a[i] * b[i]. */
 inline void mul (const float* a, const float* b, float* dst, int len) noexcept
 {
-    detail::binaryLoop (a, b, dst, len, [] (__m128 x, __m128 y) { return _mm_mul_ps (x, y); },
-                        [] (float x, float y) { return x * y; });
+    detail::binaryLoop (
+        a, b, dst, len, [] (__m128 x, __m128 y) { return _mm_mul_ps (x, y); },
+        [] (float x, float y) { return x * y; });
 }
 
 /** srcDst[i] *= src[i]. */
@@ -90,8 +94,9 @@ inline void mulInPlace (const float* src, float* srcDst, int len) noexcept
 inline void mulC (const float* src, float c, float* dst, int len) noexcept
 {
     const auto vc = _mm_set1_ps (c);
-    detail::unaryLoop (src, dst, len, [vc] (__m128 x) { return _mm_mul_ps (x, vc); },
-                       [c] (float x) { return x * c; });
+    detail::unaryLoop (
+        src, dst, len, [vc] (__m128 x) { return _mm_mul_ps (x, vc); },
+        [c] (float x) { return x * c; });
 }
 
 /** srcDst[i] *= c. */
