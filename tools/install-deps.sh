@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config clang-format
     # libraries
     juce-modules-source juce-tools libboost-dev libboost-system-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
