@@ -239,7 +239,7 @@ void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileS
     browser puts the highlighted file's name back into the "file:" box whenever the box loses
     focus, as it does when "Open" is clicked, so a name or path the user had typed was replaced by
     the file highlighted before. Here a selection change that changes no highlight keeps what was
-    typed. */
+    typed, and so does a rescan of the list while the user is in the box. */
 class CustomStandalonePluginHolder::FallbackChooser
 {
 public:
@@ -274,6 +274,12 @@ private:
 
         void selectionChanged() override
         {
+            // A typed path makes the list rescan, which may highlight a file again while the user is
+            // still in the "file:" box: what was typed stays.
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
+                return;
+
             const auto highlighted = getHighlightedFile();
 
             if (highlighted == lastHighlighted)
