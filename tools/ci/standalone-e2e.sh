@@ -838,10 +838,14 @@ type_path_then_click() {
     sleep 1
     geometry "$chooser"
     click_in "$chooser" $((W / 2)) $((H - 63))
-    xdotool key ctrl+a
-    xdotool type --delay 10 "$path"
+    sleep 0.3
+    xdotool key ctrl+a BackSpace
+    # Typed slowly: keys sent faster than a busy X server delivers them can arrive out of order.
+    xdotool type --delay 40 "$path"
+    sleep 0.3
     xdotool key Return
-    sleep 0.5
+    # Return on a full path rescans the folder; the chooser stays open on the typed file.
+    sleep 1
     click_in "$chooser" $((W - 51)) $((H - 24))
 }
 
