@@ -844,9 +844,11 @@ type_path_then_click() {
     xdotool type --delay 40 "$path"
     sleep 0.3
     xdotool key Return
-    # Return on a full path rescans the folder; the chooser stays open on the typed file.
     sleep 1
-    click_in "$chooser" $((W - 51)) $((H - 24))
+    # Return may already have opened the typed file; "Open" is clicked only on a chooser still shown.
+    if xwininfo -id "$chooser" 2> /dev/null | grep -q "IsViewable"; then
+        click_in "$chooser" $((W - 51)) $((H - 24))
+    fi
 }
 
 alert_shown() {
