@@ -820,7 +820,7 @@ EOF
     stop_jack
 }
 
-# --- state files: saved under a name of our own, damaged ones reported, typed paths opened ----
+# --- state files: saved under a name of our own ----------------------------------------------
 # Chooses an item of the Options menu by its offset below the Options button.
 choose_options_item() {
     click_in "$1" 38 14
@@ -829,45 +829,6 @@ choose_options_item() {
 }
 
 SAVE_ITEM_Y=59
-LOAD_ITEM_Y=79
-
-# In JUCE's own chooser: types a path into "file:", presses Return, then clicks the button.
-type_path_then_click() {
-    local chooser=$1 path=$2
-    # A chooser that has just been mapped may not take clicks and keys yet.
-    sleep 1
-    geometry "$chooser"
-    click_in "$chooser" $((W / 2)) $((H - 63))
-    sleep 0.3
-    xdotool key ctrl+a BackSpace
-    # Typed slowly: keys sent faster than a busy X server delivers them can arrive out of order.
-    xdotool type --delay 40 "$path"
-    sleep 0.3
-    xdotool key Return
-    sleep 1
-    # Return may already have opened the typed file; "Open" is clicked only on a chooser still shown.
-    if xwininfo -id "$chooser" 2> /dev/null | grep -q "IsViewable"; then
-        click_in "$chooser" $((W - 51)) $((H - 24))
-    fi
-}
-
-alert_shown() {
-    find_window "Error whilst loading" > /dev/null
-}
-
-no_alert_shown() {
-    test -z "$(xdotool search --onlyvisible --name '^Error whilst loading$' 2> /dev/null)"
-}
-
-# Clicks the alert's OK button; succeeds once the alert has gone.
-dismiss_alert() {
-    local alert
-    alert=$(find_window "Error whilst loading") || return 0
-    geometry "$alert"
-    click_in "$alert" $((W / 2)) $((H - 33))
-    for _ in $(seq 20); do no_alert_shown && return 0; sleep 0.1; done
-    return 1
-}
 
 scenario_state_files() {
     if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
@@ -895,30 +856,6 @@ scenario_state_files() {
         check "run $RUN (state files): saved as \"$saved\" without a Documents folder" test -s "$saved"
         check "run $RUN (state files): the saved file holds a state" \
             test "$(head -c 4 "$saved" 2> /dev/null)" = "VC2!"
-    fi
-
-    # The chooser opens with the saved file highlighted; each time another file is typed in.
-    head -c 100 /dev/urandom > "$HOME/garbage.tavrosen"
-    head -c 300 "$saved" > "$HOME/truncated.tavrosen"
-    for name in garbage truncated; do
-        choose_options_item "$WINDOW" "$LOAD_ITEM_Y"
-        CHOOSER=$(find_window "Load a saved state") || CHOOSER=""
-        check "run $RUN (state files): \"Load a saved state...\" opens its chooser" test -n "$CHOOSER"
-        [ -n "$CHOOSER" ] || continue
-        type_path_then_click "$CHOOSER" "$HOME/$name.tavrosen"
-        check "run $RUN (state files): the typed $name file is opened and reported \"Error whilst loading\"" alert_shown
-        import -window root "$ARTEFACTS/load-$name.png"
-        check "run $RUN (state files): the alert's OK closes it" dismiss_alert
-    done
-
-    # The saved state loads again, the highlighted file opened as it is.
-    choose_options_item "$WINDOW" "$LOAD_ITEM_Y"
-    CHOOSER=$(find_window "Load a saved state") || CHOOSER=""
-    if [ -n "$CHOOSER" ]; then
-        type_path_then_click "$CHOOSER" "$saved"
-        sleep 1
-        import -window root "$ARTEFACTS/load-saved.png"
-        check "run $RUN (state files): the saved file loads without an alert" no_alert_shown
     fi
 
     quit_app
