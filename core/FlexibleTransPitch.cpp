@@ -294,16 +294,16 @@ void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod, bool at
         // The blend below loses a little power; the level is taken from the period as cut.
         inputPower = half > 0 ? vesk::sig::dotProd (period, period, half) / static_cast<float> (half) : 0.0f;
 
+        // The period's end is blended into the input that came just before its start, so the
+        // second copy follows the first as the input itself continued.
         const int fade = std::max (2, static_cast<int> (std::round (static_cast<float> (half) * crossFadeFraction)));
-        if (2 * fade <= half)
+        if (fade < half && start >= fade)
         {
+            const float* before = unrolled + start - fade;
             for (int i = 0; i < fade; ++i)
             {
-                const float w = 0.5f * static_cast<float> (i) / static_cast<float> (fade);
-                const float a = period[fade - 1 - i];
-                const float b = period[half - fade + i];
-                period[fade - 1 - i] = b * w + (1.0f - w) * a;
-                period[half - fade + i] = a * w + (1.0f - w) * b;
+                const float w = static_cast<float> (i + 1) / static_cast<float> (fade + 1);
+                period[half - fade + i] += w * (before[i] - period[half - fade + i]);
             }
         }
         std::copy_n (period, half, grain.data);

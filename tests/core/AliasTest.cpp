@@ -19,9 +19,6 @@ constexpr int kSpectrumOrder = 13;
 constexpr double kClusterHz = 2000.0;
 // Products are measured as the power in a band of this width.
 constexpr double kProductBandHz = 1000.0;
-// Low-latency grains repeat one period with blended ends; the seams leave a broadband floor
-// that has nothing to do with resampling. There a product must not stand out of the bands beside it.
-constexpr double kAboveFloorDb = 10.0;
 
 struct Mode
 {
@@ -65,8 +62,7 @@ double fold (double hz) { return std::abs (hz - kRate * std::round (hz / kRate))
 
 struct Product
 {
-    double db = -300.0;      // relative to the input partial
-    double floorDb = -300.0; // the bands beside it, likewise
+    double db = -300.0; // relative to the input partial
     double hz = 0.0;
 };
 
@@ -95,10 +91,7 @@ Product worstProduct (const std::vector<double>& input, const std::vector<double
             const double half = kProductBandHz * 0.5;
             const double db = toDb (total (output, hz - half, hz + half) / reference);
             if (db > worst.db)
-            {
-                const double beside = total (output, hz - 3.0 * half, hz - half) + total (output, hz + half, hz + 3.0 * half);
-                worst = { db, toDb (0.5 * beside / reference), hz };
-            }
+                worst = { db, hz };
         }
     }
     return worst;
@@ -107,9 +100,9 @@ Product worstProduct (const std::vector<double>& input, const std::vector<double
 
 TEST (EngineAliasing, FormantShiftLeavesNoAliases)
 {
-    std::printf ("mode    formant  partial  worst-product-dB  at-Hz  floor-dB\n");
+    std::printf ("mode    formant  partial  worst-product-dB  at-Hz\n");
     for (const Mode mode : { Mode { 0, false }, Mode { 1, false }, Mode { 2, false }, Mode { 3, false },
-                             Mode { 4, false }, Mode { 5, false }, Mode { 0, true }, Mode { 3, true } })
+                             Mode { 4, false }, Mode { 5, false }, Mode { 0, true }, Mode { 3, true }, Mode { 5, true } })
     {
         for (const double formant : { 0.5, 0.75, 1.3, 2.0 })
         {
@@ -125,10 +118,9 @@ TEST (EngineAliasing, FormantShiftLeavesNoAliases)
 
                 const auto product = worstProduct (linearSpectrum (input), linearSpectrum (output), partialHz, formant,
                                                    1 << std::min (mode.quality, 4));
-                std::printf ("Q%d%s  %.2f    %5.0f    %+7.1f          %5.0f  %+7.1f\n", mode.quality,
-                             mode.lowLatency ? " LL" : "   ", formant, partialHz, product.db, product.hz, product.floorDb);
-                const double limit = mode.lowLatency ? std::max (kAliasLimitDb, product.floorDb + kAboveFloorDb) : kAliasLimitDb;
-                EXPECT_LE (product.db, limit) << partialHz << " Hz, " << s.name();
+                std::printf ("Q%d%s  %.2f    %5.0f    %+7.1f          %5.0f\n", mode.quality, mode.lowLatency ? " LL" : "   ",
+                             formant, partialHz, product.db, product.hz);
+                EXPECT_LE (product.db, kAliasLimitDb) << partialHz << " Hz, " << s.name();
             }
         }
     }
