@@ -320,10 +320,36 @@ void FlexibleTransPitch::cutGrain (int markIndex, float synthesisPeriod, bool at
         const float* source = unrolled + (start - half);
         inputPower = half > 0 ? vesk::sig::dotProd (grain.data, source, 2 * half) / static_cast<float> (half) : 0.0f;
     }
-    if (lowLatency || ! atAnalysisRate)
+    const bool repeatedAtItsPeriod = ! lowLatency && ! (std::abs (synthesisPeriod - static_cast<float> (half)) > 1.0f);
+    shortenGrain (unrolled + start, synthesisPeriod);
+    if (! repeatedAtItsPeriod && (lowLatency || ! atAnalysisRate))
         vesk::sig::mulCInPlace (levelGain (synthesisPeriod, inputPower), grain.data, 2 * grainHalf);
     markPosition = c;
     grainLaid = false;
+}
+
+void FlexibleTransPitch::shortenGrain (const float* centre, float synthesisPeriod) noexcept
+{
+    // A grain of two input periods repeated more often than once a period overlaps itself
+    // several times, and the overlap cancels every harmonic that is not a multiple of the ratio:
+    // on a voice whose fundamental stands well above the rest, an octave up came out 1-2 dB quiet
+    // and more. Two synthesis periods around the same centre overlap only with their neighbours.
+    const int half = static_cast<int> (std::lround (synthesisPeriod));
+    if (half < 2 || half >= grainHalf)
+        return;
+    if (lowLatency)
+    {
+        // The period laid twice, seen around its seam.
+        const float* period = periodBuffer.data;
+        std::copy_n (period + grainHalf - half, half, grain.data);
+        std::copy_n (period, half, grain.data + half);
+    }
+    else
+    {
+        std::copy_n (centre - half, 2 * half, grain.data);
+    }
+    grainHalf = half;
+    applyHann (grain.data, 2 * grainHalf);
 }
 
 float FlexibleTransPitch::levelGain (float synthesisPeriod, float reference) noexcept
@@ -334,8 +360,6 @@ float FlexibleTransPitch::levelGain (float synthesisPeriod, float reference) noe
     // power back to the input's: the two periods of a grain folded onto one, or the single
     // period a low-latency grain repeats.
     if (grainHalf < 2)
-        return 1.0f;
-    if (! lowLatency && ! (std::abs (synthesisPeriod - static_cast<float> (grainHalf)) > 1.0f))
         return 1.0f;
 
     const float repeated = foldedPower (std::max (1, static_cast<int> (std::lround (synthesisPeriod))));

@@ -42,6 +42,8 @@ private:
         the previous mark. */
     [[nodiscard]] int alignMark (int due) noexcept;
     void cutGrain (int markIndex, float synthesisPeriod, bool atAnalysisRate) noexcept;
+    /** Cuts the grain down to two synthesis periods around centre when those are shorter. */
+    void shortenGrain (const float* centre, float synthesisPeriod) noexcept;
     [[nodiscard]] float levelGain (float synthesisPeriod, float reference) noexcept;
     [[nodiscard]] float foldedPower (int period) noexcept;
     void layGrain (int outputIndex) noexcept;

@@ -10,15 +10,6 @@ using namespace engine_tests;
 namespace
 {
 constexpr double kLevelToleranceDb = 1.0;
-// Recorded speech carries pauses, breath and consonants, whose grains repeat less evenly.
-constexpr double kRecordingToleranceDb = 1.5;
-// Grains laid twice as often as they are cut cancel a voice's odd harmonics, and on recordings
-// whose fundamental stands 12-20 dB above the rest the capped grain gain cannot make that up:
-// such speech is held to a wider margin there.
-constexpr double kRecordingDoubledToleranceDb = 2.0;
-// Grains repeated four times as often as they are cut (pitch 2, formant 0.5) still come out
-// louder on recorded speech; only the synthetic voices are held to the level there.
-constexpr double kMaxRecordingSynthesisRatio = 2.0;
 constexpr double kSkipSeconds = 0.3;
 
 struct Factors
@@ -34,16 +25,20 @@ struct Voice
 {
     const char* name;
     std::vector<float> samples;
-    bool recorded = false;
 };
 
 std::vector<Voice> voices (double rate)
 {
     std::vector<Voice> list;
     list.push_back ({ "glide 110-230 Hz", measure::makeVoice (rate, { { 1.1, 110.0, 230.0 } }).samples });
-    auto recording = measure::loadRecording ("Front_Center.wav", rate);
-    if (! recording.empty())
-        list.push_back ({ "Front_Center.wav", std::move (recording), true });
+    // Recorded vowels whose fundamental stands 12-20 dB above the other harmonics: grains laid
+    // more often than once a period lose most of it wherever they cancel it.
+    for (const char* name : { "Front_Center.wav", "Rear_Center.wav" })
+    {
+        auto recording = measure::loadRecording (name, rate);
+        if (! recording.empty())
+            list.push_back ({ name, std::move (recording) });
+    }
     return list;
 }
 
@@ -83,13 +78,7 @@ TEST (EngineLevel, OutputLevelStaysAtTheInputLevel)
                     const double db = levelDb (voice.samples, output, latency, rate);
                     std::printf ("%-18s Q%d%s  %.2f  %.2f    %+6.2f\n", voice.name, quality, lowLatency ? " LL" : "   ",
                                  f.pitch, f.formant, db);
-                    if (voice.recorded && f.pitch / f.formant > kMaxRecordingSynthesisRatio)
-                        continue;
-                    const double tolerance = ! voice.recorded            ? kLevelToleranceDb
-                                             : f.pitch / f.formant < 2.0 ? kRecordingToleranceDb
-                                                                         : kRecordingDoubledToleranceDb;
-                    EXPECT_LE (std::abs (db), tolerance)
-                        << voice.name << ", " << s.name();
+                    EXPECT_LE (std::abs (db), kLevelToleranceDb) << voice.name << ", " << s.name();
                 }
             }
         }
