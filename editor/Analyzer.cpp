@@ -1,6 +1,6 @@
 #include "Analyzer.h"
 
-#include <vesk/VectorMath.h>
+#include <vesk/VectorOps.h>
 
 #include <algorithm>
 #include <cmath>
