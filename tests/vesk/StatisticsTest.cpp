@@ -16,17 +16,15 @@ TEST (VeskStatistics, SumsAndDotProductMatchDoubleReference)
         SCOPED_TRACE (vesk_test::lengthName (len));
         const auto a = vesk_test::randomVector (len, -1, 1, 11);
         const auto b = vesk_test::randomVector (len, -1, 1, 12);
-        double sum = 0, dot = 0, magnitude = 0;
+        double sum = 0, dot = 0;
         for (int i = 0; i < len; ++i)
         {
             sum += a[i];
             dot += double (a[i]) * b[i];
-            magnitude += std::abs (a[i]);
         }
 
-        // Accurate mode rounds once at the end; fast mode may lose a few ulps per element.
-        EXPECT_EQ (vesk::sig::sum (a.data(), len, vesk::sig::SumMode::accurate), static_cast<float> (sum));
-        EXPECT_NEAR (vesk::sig::sum (a.data(), len, vesk::sig::SumMode::fast), sum, 1e-6 * magnitude + 1e-7);
+        // Both accumulate in double and round once at the end.
+        EXPECT_EQ (vesk::sig::sum (a.data(), len), static_cast<float> (sum));
         EXPECT_EQ (vesk::sig::dotProd (a.data(), b.data(), len), static_cast<float> (dot));
     }
 }
@@ -36,7 +34,7 @@ TEST (VeskStatistics, AccurateSumKeepsSmallTermsThatFloatLoses)
     // 1 followed by many tiny terms: a float accumulator drops each of them.
     std::vector<float> v (4097, 1e-8f);
     v[0] = 1.0f;
-    EXPECT_FLOAT_EQ (vesk::sig::sum (v.data(), 4097, vesk::sig::SumMode::accurate), 1.0f + 4096e-8f);
+    EXPECT_FLOAT_EQ (vesk::sig::sum (v.data(), 4097), 1.0f + 4096e-8f);
 }
 
 TEST (VeskStatistics, ExtremesAndFirstIndexMatchScalarScan)
@@ -61,18 +59,15 @@ TEST (VeskStatistics, ExtremesAndFirstIndexMatchScalarScan)
                 refMax = i;
         }
 
-        int iMin = -1, iMax = -1;
+        int iMin = -1;
         EXPECT_EQ (vesk::sig::minIndex (v.data(), len, iMin), v[refMin]);
-        EXPECT_EQ (vesk::sig::maxIndex (v.data(), len, iMax), v[refMax]);
         EXPECT_EQ (iMin, refMin);
-        EXPECT_EQ (iMax, refMax);
 
         float lo = 0, hi = 0;
         vesk::sig::minMax (v.data(), len, lo, hi);
         EXPECT_EQ (lo, v[refMin]);
         EXPECT_EQ (hi, v[refMax]);
         EXPECT_EQ (vesk::sig::min (v.data(), len), lo);
-        EXPECT_EQ (vesk::sig::max (v.data(), len), hi);
     }
 }
 
@@ -87,8 +82,10 @@ TEST (VeskStatistics, ExtremeAtEveryPositionOfAVector)
         EXPECT_EQ (vesk::sig::minIndex (v.data(), 11, index), -3.0f);
         EXPECT_EQ (index, pos);
         v[static_cast<std::size_t> (pos)] = 7.0f;
-        EXPECT_EQ (vesk::sig::maxIndex (v.data(), 11, index), 7.0f);
-        EXPECT_EQ (index, pos);
+        float lo = 0, hi = 0;
+        vesk::sig::minMax (v.data(), 11, lo, hi);
+        EXPECT_EQ (lo, 1.0f);
+        EXPECT_EQ (hi, 7.0f);
     }
 }
 
@@ -106,14 +103,14 @@ TEST (VeskStatistics, EmptyAndNaNRanges)
         const float* data;
         int len;
         float lo, hi;
-        int loIndex, hiIndex;
+        int loIndex;
     };
     const Case cases[] {
-        { "empty", someNaN.data(), 0, 0, 0, 0, 0 },
-        { "negative length", someNaN.data(), -4, 0, 0, 0, 0 },
-        { "all NaN", allNaN.data(), 9, 0, 0, 0, 0 },
-        { "NaN skipped", someNaN.data(), 9, -2, 8, 3, 8 },
-        { "infinities count", infinities.data(), 3, -inf, inf, 1, 0 },
+        { "empty", someNaN.data(), 0, 0, 0, 0 },
+        { "negative length", someNaN.data(), -4, 0, 0, 0 },
+        { "all NaN", allNaN.data(), 9, 0, 0, 0 },
+        { "NaN skipped", someNaN.data(), 9, -2, 8, 3 },
+        { "infinities count", infinities.data(), 3, -inf, inf, 1 },
     };
 
     for (const auto& c : cases)
@@ -123,11 +120,9 @@ TEST (VeskStatistics, EmptyAndNaNRanges)
         vesk::sig::minMax (c.data, c.len, lo, hi);
         EXPECT_EQ (lo, c.lo);
         EXPECT_EQ (hi, c.hi);
-        int loIndex = 99, hiIndex = 99;
+        int loIndex = 99;
         EXPECT_EQ (vesk::sig::minIndex (c.data, c.len, loIndex), c.lo);
-        EXPECT_EQ (vesk::sig::maxIndex (c.data, c.len, hiIndex), c.hi);
         EXPECT_EQ (loIndex, c.loIndex);
-        EXPECT_EQ (hiIndex, c.hiIndex);
     }
 
     EXPECT_EQ (vesk::sig::sum (someNaN.data(), 0), 0.0f);

@@ -11,32 +11,10 @@
 // without any number (empty or all NaN) has the extreme 0 at index 0.
 namespace vesk::sig
 {
-/** Summation modes: fast accumulates in float (four lanes), accurate in double. */
-enum class SumMode
-{
-    fast,
-    accurate
-};
-
-/** Sum of src[0, len); 0 for an empty range. */
-inline float sum (const float* src, int len, SumMode mode = SumMode::accurate) noexcept
+/** Sum of src[0, len), accumulated in double; 0 for an empty range. */
+inline float sum (const float* src, int len) noexcept
 {
     int i = 0;
-
-    if (mode == SumMode::fast)
-    {
-        auto acc = _mm_setzero_ps();
-        for (; i + 4 <= len; i += 4)
-            acc = _mm_add_ps (acc, _mm_loadu_ps (src + i));
-
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, acc);
-        float total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-        for (; i < len; ++i)
-            total += src[i];
-        return total;
-    }
-
     auto acc0 = _mm_setzero_pd();
     auto acc1 = _mm_setzero_pd();
     for (; i + 4 <= len; i += 4)
@@ -154,27 +132,11 @@ inline float min (const float* src, int len) noexcept
     return lo;
 }
 
-/** Largest entry of src[0, len); 0 when the range holds no number. */
-inline float max (const float* src, int len) noexcept
-{
-    float lo, hi;
-    minMax (src, len, lo, hi);
-    return hi;
-}
-
 /** Smallest entry and the first index holding it; 0 at index 0 when the range holds no number. */
 inline float minIndex (const float* src, int len, int& index) noexcept
 {
     const float lo = min (src, len);
     index = detail::firstIndexOf (src, len, lo);
     return lo;
-}
-
-/** Largest entry and the first index holding it; 0 at index 0 when the range holds no number. */
-inline float maxIndex (const float* src, int len, int& index) noexcept
-{
-    const float hi = max (src, len);
-    index = detail::firstIndexOf (src, len, hi);
-    return hi;
 }
 } // namespace vesk::sig
