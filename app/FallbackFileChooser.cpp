@@ -1,5 +1,20 @@
 #include "FallbackFileChooser.h"
 
+#include <stdexcept>
+
+namespace
+{
+juce::TextEditor& fileBoxOf (juce::FileBrowserComponent& browser)
+{
+    // "file:" is the browser's only text box of its own; the folder box keeps its editor inside it.
+    for (auto* child : browser.getChildren())
+        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+            return *box;
+
+    throw std::logic_error ("the file browser has no file box");
+}
+} // namespace
+
 FallbackFileChooser::FallbackFileChooser (const juce::String& title, const juce::File& start, const juce::String& pattern,
                                           int flags, std::function<void (const juce::File&)> onChosenToCall)
     : onChosen (std::move (onChosenToCall)),
@@ -21,23 +36,47 @@ FallbackFileChooser::FallbackFileChooser (const juce::String& title, const juce:
 FallbackFileChooser::~FallbackFileChooser() { dialog.exitModalState (0); }
 
 FallbackFileChooser::Browser::Browser (int flags, const juce::File& start, const juce::FileFilter* filterToUse)
-    : juce::FileBrowserComponent (flags, start, filterToUse, nullptr)
+    : juce::FileBrowserComponent (flags, start, filterToUse, nullptr),
+      fileBox (fileBoxOf (*this)),
+      changeFilename (std::move (fileBox.onReturnKey))
 {
+    // JUCE copies the highlighted file into the box when the box loses focus. The list is read
+    // on a thread of its own and may highlight the start file before or after this browser is
+    // built, so no rule about the highlight can tell a typed path from a stale one: the box
+    // keeps what it holds.
+    fileBox.onFocusLost = nullptr;
+    fileBox.onReturnKey = [this] { returnPressed(); };
 }
 
 void FallbackFileChooser::Browser::selectionChanged()
 {
-    // A typed path makes the list rescan, which may highlight a file again while the user is
-    // still in the "file:" box: what was typed stays.
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
+    // Only the user's own choice in the list names the file; a highlight that a rescan sets, or
+    // the clearing of it when the folder changes, leaves the box as it is.
+    if (userIsInTheList())
+    {
+        juce::FileBrowserComponent::selectionChanged();
         return;
+    }
 
-    const auto highlighted = getHighlightedFile();
+    // The box's change callback is how the browser tells its listeners, the dialog's "Open"
+    // button among them, that the chosen file may have changed (here: with the folder).
+    if (fileBox.onTextChange != nullptr)
+        fileBox.onTextChange();
+}
 
-    if (highlighted == lastHighlighted)
-        return;
+bool FallbackFileChooser::Browser::userIsInTheList() const
+{
+    const auto* list = dynamic_cast<const juce::Component*> (getDisplayComponent());
+    return list != nullptr && (list->hasKeyboardFocus (true) || list->isMouseButtonDown (true));
+}
 
-    lastHighlighted = highlighted;
-    juce::FileBrowserComponent::selectionChanged();
+void FallbackFileChooser::Browser::returnPressed()
+{
+    const auto typedAPath = fileBox.getText().containsChar (juce::File::getSeparatorChar());
+    changeFilename();
+
+    // Return opens a typed full path to a file as JUCE opens a typed name; a path to a folder
+    // only shows the folder.
+    if (const auto file = getSelectedFile (0); typedAPath && ! file.isDirectory())
+        fileDoubleClicked (file);
 }

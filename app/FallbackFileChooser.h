@@ -4,11 +4,10 @@
 
 #include <functional>
 
-/** JUCE's own file chooser, for platforms without a native one, with one fault mended: its
-    browser puts the highlighted file's name back into the "file:" box whenever the box loses
-    focus, as it does when "Open" is clicked, so a name or path the user had typed was replaced by
-    the file highlighted before. Here a selection change that changes no highlight keeps what was
-    typed, and so does a rescan of the list while the user is in the box.
+/** JUCE's own file chooser, for platforms without a native one. The file it opens is the one
+    named in its "file:" box when the user presses Return or clicks "Open"; JUCE's browser would
+    otherwise put the highlighted file's name back into the box when it loses focus (as it does
+    when "Open" is clicked), and a full path with Return would only show the path's folder.
 
     Shows itself modal on construction; onChosen is called with the file the user chose, and not
     at all when the chooser is cancelled or destroyed. */
@@ -27,7 +26,11 @@ private:
         void selectionChanged() override;
 
     private:
-        juce::File lastHighlighted;
+        [[nodiscard]] bool userIsInTheList() const;
+        void returnPressed();
+
+        juce::TextEditor& fileBox;
+        std::function<void()> changeFilename; // JUCE's own handling of Return in the box
     };
 
     std::function<void (const juce::File&)> onChosen;
