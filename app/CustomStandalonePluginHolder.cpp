@@ -1,5 +1,6 @@
 #include "CustomStandalonePluginHolder.h"
 
+#include "FallbackFileChooser.h"
 #include "FilterStateText.h"
 #include "SettingsComponent.h"
 #include "StateFile.h"
@@ -235,70 +236,6 @@ void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileS
     chooseStateFile (false, fileSuffix);
 }
 
-/** JUCE's own file chooser, for platforms without a native one, with one fault mended: its
-    browser puts the highlighted file's name back into the "file:" box whenever the box loses
-    focus, as it does when "Open" is clicked, so a name or path the user had typed was replaced by
-    the file highlighted before. Here a selection change that changes no highlight keeps what was
-    typed, and so does a rescan of the list while the user is in the box. */
-class CustomStandalonePluginHolder::FallbackChooser
-{
-public:
-    FallbackChooser (const juce::String& title, const juce::File& start, const juce::String& pattern, int flags,
-                     std::function<void (const juce::File&)> onChosenToCall)
-        : onChosen (std::move (onChosenToCall)),
-          filter (pattern.isEmpty() ? juce::String ("*") : pattern, {}, {}),
-          browser (flags, start, &filter),
-          dialog (title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
-                  browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
-    {
-        dialog.centreWithDefaultSize (nullptr);
-        dialog.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int result) {
-                                    dialog.setVisible (false);
-
-                                    if (result != 0)
-                                        onChosen (browser.getSelectedFile (0));
-                                }),
-                                false);
-    }
-
-    ~FallbackChooser() { dialog.exitModalState (0); }
-
-private:
-    class Browser final : public juce::FileBrowserComponent
-    {
-    public:
-        Browser (int flags, const juce::File& start, const juce::FileFilter* filterToUse)
-            : juce::FileBrowserComponent (flags, start, filterToUse, nullptr)
-        {
-        }
-
-        void selectionChanged() override
-        {
-            // A typed path makes the list rescan, which may highlight a file again while the user is
-            // still in the "file:" box: what was typed stays.
-            if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
-                dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused))
-                return;
-
-            const auto highlighted = getHighlightedFile();
-
-            if (highlighted == lastHighlighted)
-                return;
-
-            lastHighlighted = highlighted;
-            juce::FileBrowserComponent::selectionChanged();
-        }
-
-    private:
-        juce::File lastHighlighted;
-    };
-
-    std::function<void (const juce::File&)> onChosen;
-    juce::WildcardFileFilter filter;
-    Browser browser;
-    juce::FileChooserDialogBox dialog;
-};
-
 void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::String& fileSuffix)
 {
     auto start = getLastFile();
@@ -325,7 +262,7 @@ void CustomStandalonePluginHolder::chooseStateFile (bool forSaving, const juce::
 
     if (! juce::FileChooser::isPlatformDialogAvailable())
     {
-        fallbackChooser = std::make_unique<FallbackChooser> (title, start, filePatternFor (fileSuffix), flags, useFile);
+        fallbackChooser = std::make_unique<FallbackFileChooser> (title, start, filePatternFor (fileSuffix), flags, useFile);
         return;
     }
 

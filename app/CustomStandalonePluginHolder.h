@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+class FallbackFileChooser;
+
 /** Owns the running processor, the audio devices and the processor player; keeps the device
     setup, the mute switch and the processor state in the settings; saves and loads state files;
     opens the audio settings dialog; watches for overload. Message thread unless said otherwise. */
@@ -161,9 +163,8 @@ private:
     // stored setting is known.
     std::atomic<bool> muteMirror { true };
     MuteMirrorUpdater muteMirrorUpdater { *this };
-    class FallbackChooser;
     std::unique_ptr<juce::FileChooser> stateFileChooser;
-    std::unique_ptr<FallbackChooser> fallbackChooser; // where the platform has no chooser of its own
+    std::unique_ptr<FallbackFileChooser> fallbackChooser; // where the platform has no chooser of its own
     juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
 
 public:

@@ -820,7 +820,7 @@ EOF
     stop_jack
 }
 
-# --- state files: saved under a name of our own ----------------------------------------------
+# --- state files: saved under a name of our own, damaged ones reported, typed paths opened ----
 # Chooses an item of the Options menu by its offset below the Options button.
 choose_options_item() {
     click_in "$1" 38 14
@@ -829,6 +829,50 @@ choose_options_item() {
 }
 
 SAVE_ITEM_Y=59
+LOAD_ITEM_Y=79
+
+# In JUCE's own chooser: types a path over what "file:" holds, then ends with the given key
+# ("Return") or with a click on "Open" ("click").
+type_path_then() {
+    local chooser=$1 path=$2 how=$3
+    # A chooser that has just been mapped may not take clicks and keys yet.
+    sleep 1
+    geometry "$chooser"
+    click_in "$chooser" $((W / 2)) $((H - 63))
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$path"
+    if [ "$how" = Return ]; then
+        xdotool key Return
+    else
+        click_in "$chooser" $((W - 51)) $((H - 24))
+    fi
+}
+
+chooser_gone() {
+    for _ in $(seq 20); do
+        xdotool search --onlyvisible --name '^Load a saved state$' > /dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+alert_shown() {
+    find_window "Error whilst loading" > /dev/null
+}
+
+no_alert_shown() {
+    test -z "$(xdotool search --onlyvisible --name '^Error whilst loading$' 2> /dev/null)"
+}
+
+# Clicks the alert's OK button; succeeds once the alert has gone.
+dismiss_alert() {
+    local alert
+    alert=$(find_window "Error whilst loading") || return 0
+    geometry "$alert"
+    click_in "$alert" $((W / 2)) $((H - 33))
+    for _ in $(seq 20); do no_alert_shown && return 0; sleep 0.1; done
+    return 1
+}
 
 scenario_state_files() {
     if command -v zenity > /dev/null || command -v kdialog > /dev/null; then
@@ -858,8 +902,35 @@ scenario_state_files() {
             test "$(head -c 4 "$saved" 2> /dev/null)" = "VC2!"
     fi
 
+    # The chooser opens with the last file loaded highlighted, and another one is typed over it
+    # each time: a damaged file after a sound one, a sound one after a damaged one, so opening
+    # the highlighted file instead of the typed one fails a check.
+    head -c 100 /dev/urandom > "$HOME/garbage.tavrosen"
+    head -c 300 "$saved" > "$HOME/truncated.tavrosen"
+    for load in garbage:Return saved:click truncated:click saved:Return; do
+        local name=${load%%:*} how=${load##*:} path
+        path="$HOME/$name.tavrosen"
+        [ "$name" = saved ] && path=$saved
+        choose_options_item "$WINDOW" "$LOAD_ITEM_Y"
+        CHOOSER=$(find_window "Load a saved state") || CHOOSER=""
+        check "run $RUN (state files): \"Load a saved state...\" opens its chooser" test -n "$CHOOSER"
+        [ -n "$CHOOSER" ] || continue
+        type_path_then "$CHOOSER" "$path" "$how"
+        check "run $RUN (state files): the chooser closes on the typed $name file ($how)" chooser_gone
+        sleep 1
+        import -window root "$ARTEFACTS/load-$name-$how.png"
+        if [ "$name" = saved ]; then
+            check "run $RUN (state files): the typed saved file loads without an alert ($how)" no_alert_shown
+        else
+            check "run $RUN (state files): the typed $name file is reported \"Error whilst loading\" ($how)" alert_shown
+            check "run $RUN (state files): the alert's OK closes it" dismiss_alert
+        fi
+    done
+
     quit_app
     check "run $RUN (state files): quits cleanly (exit $EXIT_CODE)" test "$EXIT_CODE" = 0
+    check "run $RUN (state files): the typed file is kept as the last one loaded" \
+        test "$(setting lastStateFile)" = "$saved"
     check "run $RUN (state files): no sanitizer report" no_sanitizer_report
 }
 
