@@ -1,17 +1,16 @@
 #include "FallbackFileChooser.h"
 
-#include <stdexcept>
-
 namespace
 {
-juce::TextEditor& fileBoxOf (juce::FileBrowserComponent& browser)
+juce::TextEditor* fileBoxOf (juce::FileBrowserComponent& browser)
 {
     // "file:" is the browser's only text box of its own; the folder box keeps its editor inside it.
     for (auto* child : browser.getChildren())
         if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            return *box;
+            return box;
 
-    throw std::logic_error ("the file browser has no file box");
+    jassertfalse; // a JUCE whose browser is laid out otherwise: it then behaves as JUCE's own
+    return nullptr;
 }
 } // namespace
 
@@ -37,22 +36,25 @@ FallbackFileChooser::~FallbackFileChooser() { dialog.exitModalState (0); }
 
 FallbackFileChooser::Browser::Browser (int flags, const juce::File& start, const juce::FileFilter* filterToUse)
     : juce::FileBrowserComponent (flags, start, filterToUse, nullptr),
-      fileBox (fileBoxOf (*this)),
-      changeFilename (std::move (fileBox.onReturnKey))
+      fileBox (fileBoxOf (*this))
 {
+    if (fileBox == nullptr)
+        return;
+
     // JUCE copies the highlighted file into the box when the box loses focus. The list is read
     // on a thread of its own and may highlight the start file before or after this browser is
     // built, so no rule about the highlight can tell a typed path from a stale one: the box
     // keeps what it holds.
-    fileBox.onFocusLost = nullptr;
-    fileBox.onReturnKey = [this] { returnPressed(); };
+    fileBox->onFocusLost = nullptr;
+    changeFilename = std::move (fileBox->onReturnKey);
+    fileBox->onReturnKey = [this] { returnPressed(); };
 }
 
 void FallbackFileChooser::Browser::selectionChanged()
 {
     // Only the user's own choice in the list names the file; a highlight that a rescan sets, or
     // the clearing of it when the folder changes, leaves the box as it is.
-    if (userIsInTheList())
+    if (fileBox == nullptr || userIsInTheList())
     {
         juce::FileBrowserComponent::selectionChanged();
         return;
@@ -60,8 +62,8 @@ void FallbackFileChooser::Browser::selectionChanged()
 
     // The box's change callback is how the browser tells its listeners, the dialog's "Open"
     // button among them, that the chosen file may have changed (here: with the folder).
-    if (fileBox.onTextChange != nullptr)
-        fileBox.onTextChange();
+    if (fileBox->onTextChange != nullptr)
+        fileBox->onTextChange();
 }
 
 bool FallbackFileChooser::Browser::userIsInTheList() const
@@ -72,8 +74,9 @@ bool FallbackFileChooser::Browser::userIsInTheList() const
 
 void FallbackFileChooser::Browser::returnPressed()
 {
-    const auto typedAPath = fileBox.getText().containsChar (juce::File::getSeparatorChar());
-    changeFilename();
+    const auto typedAPath = fileBox->getText().containsChar (juce::File::getSeparatorChar());
+    if (changeFilename != nullptr)
+        changeFilename();
 
     // Return opens a typed full path to a file as JUCE opens a typed name; a path to a folder
     // only shows the folder.

@@ -29,7 +29,7 @@ private:
         [[nodiscard]] bool userIsInTheList() const;
         void returnPressed();
 
-        juce::TextEditor& fileBox;
+        juce::TextEditor* fileBox;            // "file:"
         std::function<void()> changeFilename; // JUCE's own handling of Return in the box
     };
 
