@@ -23,13 +23,18 @@ FallbackFileChooser::FallbackFileChooser (const juce::String& title, const juce:
               browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
 {
     dialog.centreWithDefaultSize (nullptr);
-    dialog.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int result) {
-                                dialog.setVisible (false);
+    // The result arrives asynchronously, possibly after this chooser is gone: the dialog is a
+    // member, so while it lives, so does everything the callback touches.
+    auto finished = [this, alive = juce::Component::SafePointer<juce::Component> (&dialog)] (int result) {
+        if (alive == nullptr)
+            return;
 
-                                if (result != 0)
-                                    onChosen (browser.getSelectedFile (0));
-                            }),
-                            false);
+        dialog.setVisible (false);
+
+        if (result != 0)
+            onChosen (browser.getSelectedFile (0));
+    };
+    dialog.enterModalState (true, juce::ModalCallbackFunction::create (std::move (finished)), false);
 }
 
 FallbackFileChooser::~FallbackFileChooser() { dialog.exitModalState (0); }
