@@ -34,6 +34,10 @@ class FallbackFileChooserTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The program shows JUCE's own chooser only where the platform has none (never on Windows).
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "a native file chooser is available, and the program uses it";
+
         for (auto* name : { "a.tavrosen", "b.tavrosen", "c.tavrosen", "d.tavrosen", "notes.txt", "older/e.tavrosen" })
         {
             const auto file = folder.getChildFile (name);
