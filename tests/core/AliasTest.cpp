@@ -20,12 +20,6 @@ constexpr double kClusterHz = 2000.0;
 // Products are measured as the power in a band of this width.
 constexpr double kProductBandHz = 1000.0;
 
-struct Mode
-{
-    int quality;
-    bool lowLatency;
-};
-
 // A fundamental the detector locks onto and one high harmonic of it: the partial under test.
 std::vector<float> harmonicPair (double hz)
 {

@@ -14,6 +14,13 @@
 namespace engine_tests
 {
 
+/** A Quality and the low-latency switch: the engine variants the measurements run through. */
+struct Mode
+{
+    int quality;
+    bool lowLatency;
+};
+
 /** How one render is set up. */
 struct RenderSetup
 {

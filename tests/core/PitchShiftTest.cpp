@@ -16,11 +16,6 @@ measure::SyntheticVoice testVoice (double rate)
     return measure::makeVoice (rate, { { 0.9, 130.0, 175.0 }, { 0.12, 0.0, 0.0 }, { 0.8, 190.0, 150.0 } });
 }
 
-struct Mode
-{
-    int quality;
-    bool lowLatency;
-};
 } // namespace
 
 TEST (EnginePitch, OutputF0FollowsThePitchFactor)

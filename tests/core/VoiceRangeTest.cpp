@@ -17,11 +17,6 @@ constexpr double kHighFactor = 0.75;
 constexpr float kTopOfRange = 2000.0f;
 constexpr double kNoiseRms = 0.05;
 
-struct Mode
-{
-    int quality;
-    bool lowLatency;
-};
 constexpr Mode kModes[] { { 0, false }, { 0, true }, { 5, false }, { 5, true } };
 constexpr double kRates[] { 44100.0, 48000.0 };
 
